@@ -1,0 +1,87 @@
+#pragma once
+// A model of the panel, written from its USB protocol: application mode and
+// HID loader mode, every command of both command sets, busy answers, failure
+// statuses, silence and unplugging. It records every report it is given.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tirm::sim {
+
+enum class Mode { Application, Loader };
+
+struct Failure {
+  int command = -1;   // -1: any
+  int index = -1;     // sub-command or block index; -1: any
+  uint8_t status = 5;
+  int skip = 0;       // matching requests to let through first
+  bool once = false;  // fail only the first matching request (after `skip`)
+};
+
+struct Exchange {
+  bool set = true;  // true: set feature (received), false: get feature (answered)
+  std::vector<uint8_t> bytes;
+};
+
+class PanelModel {
+ public:
+  PanelModel();
+
+  // --- identity and mode
+  Mode mode = Mode::Application;
+  uint8_t generation = 2;
+  uint8_t board = 1;
+  uint16_t deviceType = 1;
+  uint16_t vendorId() const { return mode == Mode::Application ? 0x5449 : 0x524D; }
+  uint16_t productId() const { return mode == Mode::Application ? 0x524D : 0x5449; }
+
+  // --- behaviour
+  bool plugged = true;
+  bool refuseOpen = false;  // enumerated, but opening it fails (permissions)
+  bool silent = false;      // every get feature fails
+  int busyReads = 0;        // busy status answers before each final status
+  int readerBusyReads = 0;  // extra busy answers while waiting for a key at the reader
+  std::vector<Failure> failures;
+
+  // --- data
+  std::array<uint8_t, 256> config{};
+  std::array<uint8_t, 1024> keys{};
+  std::vector<std::array<uint8_t, 8>> events;
+  std::array<uint8_t, 6> clock{};
+  std::array<uint8_t, 12> state{};
+  std::array<uint8_t, 15> imei{};
+  std::array<uint8_t, 8> readerKey{};
+  std::vector<std::vector<uint8_t>> voiceFiles;  // 33 slots
+  bool soundMode = false;
+  std::vector<uint8_t> firmware;  // 128 KiB flash area
+  std::vector<uint8_t> loader;    // 6 KiB loader area
+  uint32_t loaderParameter = 0;
+  std::vector<uint8_t> storedLoaderImage;  // loader image sent before CmdLoader
+
+  // --- record of the conversation
+  std::vector<Exchange> log;
+  std::vector<std::vector<uint8_t>> received() const;  // set-feature reports only
+  void clearLog() { log.clear(); }
+
+  // --- the transport side
+  bool setFeature(const uint8_t* data, std::size_t length);
+  bool getFeature(uint8_t* data, std::size_t length);
+
+ private:
+  void handleCommand(uint8_t reportId, const uint8_t* data, std::size_t length);
+  uint8_t execute(uint8_t command, uint8_t index, const uint8_t* payload, std::size_t payloadLength);
+  std::optional<uint8_t> injectedFailure(uint8_t command, uint8_t index);
+
+  uint8_t lastCommand_ = 0;
+  uint8_t lastIndex_ = 0;
+  uint8_t lastStatus_ = 0;
+  int busyLeft_ = 0;
+  std::array<uint8_t, 32> answer2_{};
+  std::vector<uint8_t> prepared_;   // data for CmdReadBlock
+  std::vector<uint8_t> transfer_;   // blocks written with CmdWriteBlock
+  std::vector<int> failureHits_;
+};
+
+}  // namespace tirm::sim

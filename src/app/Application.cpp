@@ -1,0 +1,46 @@
+#include "Application.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QTranslator>
+
+#include "Controller.h"
+#include "DeviceWorker.h"
+#include "Dialogs.h"
+#include "MainWindow.h"
+
+namespace tirm {
+
+void installRussianTranslation() {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+}
+
+Application::Application(ApplicationParts parts, int pollIntervalMs) : parts_(std::move(parts)) {
+  window_ = std::make_unique<MainWindow>();
+  dialogs_ = std::make_unique<QtDialogs>(window_.get());
+  controller_ = std::make_unique<Controller>(*window_, mailbox_, *dialogs_);
+  window_->show();
+  if (controller_->loadFactoryConfig) controller_->loadFactoryConfig();
+  if (controller_->showConfigWithTexts) controller_->showConfigWithTexts();
+  Controller* controller = controller_.get();
+  mailbox_.onCompletion = [controller] {
+    QMetaObject::invokeMethod(controller, "completionStep", Qt::QueuedConnection);
+  };
+  worker_ = std::make_unique<DeviceWorker>(mailbox_, *parts_.hid, *parts_.dfu, *parts_.sleeper);
+  worker_->start();
+  controller_->showKeyList(0);
+  controller_->startPolling(pollIntervalMs);
+}
+
+Application::~Application() {
+  controller_->stopPolling();
+  worker_->stop();
+}
+
+}  // namespace tirm

@@ -1,0 +1,52 @@
+#include "MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "ConfigTab.h"
+#include "KeysTab.h"
+#include "LogTab.h"
+#include "StateTab.h"
+#include "StatusStrip.h"
+#include "UpdateTab.h"
+
+namespace tirm {
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
+  setFixedSize(895, 392);
+
+  tabs = new QTabWidget(this);
+  tabs->setGeometry(2, 2, 891, 367);
+  configTab = new ConfigTab;
+  logTab = new LogTab;
+  keysTab = new KeysTab;
+  stateTab = new StateTab;
+  updateTab = new UpdateTab;
+  tabs->addTab(configTab, QStringLiteral("Конфигуратор"));
+  tabs->addTab(logTab, QStringLiteral("Регистратор"));
+  tabs->addTab(keysTab, QStringLiteral("Ключи Touch Memory"));
+  tabs->addTab(stateTab, QStringLiteral("Состояние прибора"));
+  tabs->addTab(updateTab, QStringLiteral("Обновление ПО прибора"));
+
+  statusStrip = new StatusStrip(this);
+  statusStrip->setGeometry(2, 370, 891, 20);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+void MainWindow::bringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace tirm

@@ -1,0 +1,34 @@
+#pragma once
+// The main window: five tabs over the status strip, fixed size, centred.
+#include <QWidget>
+
+class QTabWidget;
+
+namespace tirm {
+
+class ConfigTab;
+class KeysTab;
+class LogTab;
+class StateTab;
+class StatusStrip;
+class UpdateTab;
+
+inline constexpr const char* kWindowTitle = "ТИРМ-2 GSM Vero v2.0";
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  void bringToFront();
+
+  QTabWidget* tabs = nullptr;
+  ConfigTab* configTab = nullptr;
+  LogTab* logTab = nullptr;
+  KeysTab* keysTab = nullptr;
+  StateTab* stateTab = nullptr;
+  UpdateTab* updateTab = nullptr;
+  StatusStrip* statusStrip = nullptr;
+};
+
+}  // namespace tirm

@@ -1,0 +1,36 @@
+#include <QApplication>
+#include <QFont>
+#include <cstdlib>
+
+#include "Application.h"
+#include "DfuLink.h"
+#include "MainWindow.h"
+#include "NullHidLink.h"
+#include "SingleInstance.h"
+
+int main(int argc, char* argv[]) {
+  QApplication qtApp(argc, argv);
+  QFont font = QApplication::font();
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+
+  tirm::SingleInstance instance;
+  if (!instance.claim()) return 0;  // the running copy comes to the front
+  tirm::installRussianTranslation();
+
+  int rc = 0;
+  {
+    tirm::ApplicationParts parts;
+    parts.hid = std::make_unique<tirm::NullHidLink>();
+    parts.dfu = std::make_unique<tirm::NullDfuLink>();
+    parts.sleeper = std::make_unique<tirm::RealSleeper>();
+    tirm::Application app(std::move(parts));
+    QObject::connect(&instance, &tirm::SingleInstance::raiseRequested, &app.window(),
+                     [&app] { app.window().bringToFront(); });
+    rc = QApplication::exec();
+    // An operation still running is abandoned with the process, as closing
+    // the window promises; waiting for a 25 s time-out would not be.
+    if (app.busy()) std::_Exit(rc);
+  }
+  return rc;
+}

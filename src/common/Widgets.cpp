@@ -1,0 +1,90 @@
+#include "Widgets.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tirm {
+
+ArrowSpinBox::ArrowSpinBox(QWidget* parent) : QSpinBox(parent) {
+  lineEdit()->setReadOnly(true);
+  setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+QPushButton* makeButton(const QString& caption, const QString& tooltip, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setToolTip(tooltip);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLineEdit* makeLineEdit(int maxLength, const QString& tooltip, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setMaxLength(maxLength);
+  edit->setToolTip(tooltip);
+  return edit;
+}
+
+QGroupBox* makeButtonBox(const QString& caption, QPushButton* first, QPushButton* second,
+                         QWidget* parent) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setAlignment(Qt::AlignHCenter);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(0);
+  first->setFixedWidth(second ? 98 : 196);
+  row->addWidget(first);
+  if (second) {
+    second->setFixedWidth(98);
+    row->addWidget(second);
+  }
+  box->setFixedWidth(202);
+  return box;
+}
+
+QGroupBox* makeEmptyBox(QWidget* parent) {
+  auto* box = new QGroupBox(parent);
+  box->setFixedWidth(202);
+  return box;
+}
+
+QTreeWidget* makeListView(std::initializer_list<ColumnSpec> columns, QWidget* parent) {
+  auto* view = new QTreeWidget(parent);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setColumnCount(static_cast<int>(columns.size()));
+  QStringList headers;
+  for (const auto& c : columns) headers << QString::fromUtf8(c.caption);
+  view->setHeaderLabels(headers);
+  int i = 0;
+  for (const auto& c : columns) view->setColumnWidth(i++, c.width);
+  view->header()->setStretchLastSection(false);
+  view->setFixedSize(684, 340);
+  return view;
+}
+
+void selectButton(QButtonGroup* group, int id) {
+  QAbstractButton* target = group->button(id);
+  if (target) {
+    target->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one button checked; lift that for a moment.
+  group->setExclusive(false);
+  for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+  group->setExclusive(true);
+}
+
+void setColoredText(QLabel* label, const QString& text, const QColor& color) {
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+}
+
+}  // namespace tirm

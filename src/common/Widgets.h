@@ -1,0 +1,44 @@
+#pragma once
+// Small widget helpers shared by the tabs and windows.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QString>
+#include <QTreeWidget>
+
+namespace tirm {
+
+// A spin box changed by its arrows only: its text cannot be typed.
+class ArrowSpinBox : public QSpinBox {
+ public:
+  explicit ArrowSpinBox(QWidget* parent = nullptr);
+};
+
+QPushButton* makeButton(const QString& caption, const QString& tooltip, QWidget* parent);
+QLineEdit* makeLineEdit(int maxLength, const QString& tooltip, QWidget* parent);
+
+// A framed box with a centred caption line above one or two buttons of equal
+// width (98 pixels each, or one 196-pixel button).
+QGroupBox* makeButtonBox(const QString& caption, QPushButton* first, QPushButton* second,
+                         QWidget* parent);
+QGroupBox* makeEmptyBox(QWidget* parent);
+
+struct ColumnSpec {
+  const char* caption;
+  int width;
+};
+// A list view with full-row selection and the given columns.
+QTreeWidget* makeListView(std::initializer_list<ColumnSpec> columns, QWidget* parent);
+
+// Selects the button with `id` in an exclusive group, or none for an id that
+// no button has.
+void selectButton(QButtonGroup* group, int id);
+
+// Writes `text` into a label or field as plain text in `color`.
+void setColoredText(QLabel* label, const QString& text, const QColor& color);
+
+}  // namespace tirm

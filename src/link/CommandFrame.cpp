@@ -1,0 +1,58 @@
+#include "CommandFrame.h"
+
+namespace tirm {
+
+namespace {
+constexpr std::size_t lengthOf(uint8_t reportId) {
+  return reportId == 1 ? kReportLength1 : reportId == 2 ? kReportLength2 : kReportLength3;
+}
+}  // namespace
+
+void FrameIo::sendAs(uint8_t reportId) {
+  frame_.reportId() = reportId;
+  link_.setFeature(handle_, frame_.bytes.data(), lengthOf(reportId));
+}
+
+void FrameIo::send1(uint8_t command, uint8_t index) {
+  frame_.command() = command;
+  frame_.index() = index;
+  sendAs(1);
+}
+
+void FrameIo::send2(uint8_t command, uint8_t index) {
+  frame_.command() = command;
+  frame_.index() = index;
+  sendAs(2);
+}
+
+void FrameIo::send3(uint8_t command, uint8_t index) {
+  frame_.command() = command;
+  frame_.index() = index;
+  sendAs(3);
+}
+
+bool FrameIo::get(uint8_t reportId, std::size_t length) {
+  frame_.reportId() = reportId;
+  if (link_.getFeature(handle_, frame_.bytes.data(), length)) return true;
+  frame_.status() = kStatusTimeout;
+  return false;
+}
+
+bool FrameIo::get2() { return get(2, kReportLength2); }
+bool FrameIo::get3() { return get(3, kReportLength3); }
+
+uint8_t FrameIo::waitStatus() {
+  frame_.reportId() = 1;
+  frame_.status() = kStatusBusy;
+  for (int i = 0; i < kStatusPollCount; ++i) {
+    sleeper_.sleep(kStatusPollPeriod);
+    frame_.reportId() = 1;
+    // A read that delivers nothing counts as one more busy answer.
+    if (!link_.getFeature(handle_, frame_.bytes.data(), kReportLength1)) frame_.status() = kStatusBusy;
+    if (frame_.status() != kStatusBusy) return frame_.status();
+  }
+  frame_.status() = kStatusTimeout;
+  return kStatusTimeout;
+}
+
+}  // namespace tirm

@@ -1,0 +1,100 @@
+#pragma once
+// The single 260-byte report buffer shared by requests and answers, and the
+// frame exchanges built on it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "HidLink.h"
+#include "Sleeper.h"
+
+namespace tirm {
+
+// Application-mode commands.
+enum Command : uint8_t {
+  CmdIdentify = 0,
+  CmdRestart = 1,
+  CmdLoader = 2,
+  CmdReadBlock = 3,
+  CmdWriteBlock = 4,
+  CmdReadState = 5,
+  CmdConfig = 6,
+  CmdKeys = 7,
+  CmdLog = 8,
+  CmdModule = 9,
+};
+
+// Loader-mode commands (0, 1 and 2 are sent as in application mode).
+enum LoaderCommand : uint8_t {
+  LdrReadFirmware = 3,
+  LdrReadLoader = 4,
+  LdrWriteFirmware = 5,
+  LdrWriteLoader = 6,
+  LdrErasePage = 7,
+};
+
+inline constexpr uint8_t kStatusOk = 0;
+inline constexpr uint8_t kStatusBusy = 1;
+inline constexpr uint8_t kStatusDifference = 3;
+inline constexpr uint8_t kStatusNoPower = 6;
+inline constexpr uint8_t kStatusTimeout = 0xFF;
+
+inline constexpr std::size_t kReportLength1 = 4;
+inline constexpr std::size_t kReportLength2 = 36;
+inline constexpr std::size_t kReportLength3 = 260;
+inline constexpr std::size_t kPayloadOffset = 4;
+
+struct CommandFrame {
+  std::array<uint8_t, kReportLength3> bytes{};
+
+  uint8_t& reportId() { return bytes[0]; }
+  uint8_t& status() { return bytes[1]; }
+  uint8_t& command() { return bytes[2]; }
+  uint8_t& index() { return bytes[3]; }
+  uint8_t* payload() { return bytes.data() + kPayloadOffset; }
+  uint8_t status() const { return bytes[1]; }
+  uint8_t command() const { return bytes[2]; }
+  const uint8_t* payload() const { return bytes.data() + kPayloadOffset; }
+};
+
+inline constexpr int kStatusPollCount = 500;
+inline constexpr std::chrono::milliseconds kStatusPollPeriod{50};
+
+// Frame exchanges of one operation on one open handle. Only the bytes named
+// by a request are written; the rest of the buffer keeps what was there.
+class FrameIo {
+ public:
+  FrameIo(HidLink& link, HidHandle handle, CommandFrame& frame, Sleeper& sleeper)
+      : link_(link), handle_(handle), frame_(frame), sleeper_(sleeper) {}
+
+  // Sends the buffer as report 1, 2 or 3 after writing command and index.
+  void send1(uint8_t command, uint8_t index);
+  void send2(uint8_t command, uint8_t index);
+  void send3(uint8_t command, uint8_t index);
+  // Sends the buffer as it stands, with the given report ID.
+  void sendAs(uint8_t reportId);
+  // Fetches report 2 or 3 into the buffer. A fetch that delivers nothing sets
+  // the status byte to the time-out code and returns false, so stale bytes
+  // are never taken for an answer.
+  bool get2();
+  bool get3();
+  // Polls the status report until it is no longer busy; leaves the status
+  // in byte 1 (0xFF after 500 busy or failed reads) and returns it.
+  uint8_t waitStatus();
+  // Block index of the next request: one more than the echoed index.
+  void nextBlock() { ++frame_.index(); }
+
+  CommandFrame& frame() { return frame_; }
+  HidLink& link() { return link_; }
+  HidHandle handle() const { return handle_; }
+
+ private:
+  bool get(uint8_t reportId, std::size_t length);
+
+  HidLink& link_;
+  HidHandle handle_;
+  CommandFrame& frame_;
+  Sleeper& sleeper_;
+};
+
+}  // namespace tirm

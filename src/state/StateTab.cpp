@@ -1,0 +1,54 @@
+#include "StateTab.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Colors.h"
+#include "RowColours.h"
+#include "StateRecord.h"
+#include "Widgets.h"
+
+namespace tirm {
+
+StateTab::StateTab(QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  stateList = makeListView({{"Параметр", 330}, {"Состояние", 333}}, this);
+  stateList->setAccessibleName(QStringLiteral("Состояние"));
+  row->addWidget(stateList, 0, Qt::AlignTop);
+
+  auto* column = new QVBoxLayout;
+  column->setSpacing(1);
+  readDevice = makeButton(QStringLiteral("Из прибора"), QStringLiteral("Считать состояние из прибора"), this);
+  column->addWidget(makeButtonBox(QStringLiteral("Прочитать состояние:"), readDevice, nullptr, this));
+  auto* imeiBox = makeEmptyBox(this);
+  auto* imeiColumn = new QVBoxLayout(imeiBox);
+  imeiColumn->setContentsMargins(2, 4, 2, 4);
+  readImei = makeButton(QStringLiteral("Прочитать IMEI прибора"), QStringLiteral("Считать IMEI с прибора"), imeiBox);
+  readImei->setFixedSize(196, 22);
+  imeiColumn->addWidget(readImei);
+  imeiText = new QLabel(imeiBox);
+  imeiText->setFixedSize(196, 18);
+  imeiText->setAlignment(Qt::AlignCenter);
+  imeiText->setAccessibleName(QStringLiteral("IMEI"));
+  setColoredText(imeiText, QString(), kColorSuccess);
+  imeiColumn->addWidget(imeiText);
+  imeiColumn->addStretch();
+  column->addWidget(imeiBox, 1);
+  row->addLayout(column);
+}
+
+void StateTab::showState(const std::array<uint8_t, 12>& record) {
+  stateList->clear();
+  for (const StateRow& r : stateRows(record)) {
+    auto* item = new QTreeWidgetItem({QString::fromStdString(r.parameter), QString::fromStdString(r.state)});
+    paintRow(item, r.colour);
+    stateList->addTopLevelItem(item);
+  }
+  stateList->setFocus();
+}
+
+}  // namespace tirm
