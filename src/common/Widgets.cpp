@@ -12,6 +12,15 @@ ArrowSpinBox::ArrowSpinBox(QWidget* parent) : QSpinBox(parent) {
   setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+QValidator::State FilterValidator::validate(QString& input, int& pos) const {
+  if (auto filtered = filter_.changed(input.toStdString())) {
+    input = QString::fromStdString(*filtered).left(maxLength_);
+    pos = static_cast<int>(input.size());
+    return Acceptable;
+  }
+  return input.size() > maxLength_ ? Invalid : Acceptable;
+}
+
 QPushButton* makeButton(const QString& caption, const QString& tooltip, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setToolTip(tooltip);

@@ -9,6 +9,9 @@
 #include <QSpinBox>
 #include <QString>
 #include <QTreeWidget>
+#include <QValidator>
+
+#include "RegexFilter.h"
 
 namespace tirm {
 
@@ -16,6 +19,21 @@ namespace tirm {
 class ArrowSpinBox : public QSpinBox {
  public:
   explicit ArrowSpinBox(QWidget* parent = nullptr);
+};
+
+// Runs a removal filter on every change of a field's text. When the filter
+// removed something, the field takes the result (cut to `maxLength`) with
+// the caret after its last character; an unfiltered text longer than
+// `maxLength` is refused, like typing past a field's limit.
+class FilterValidator : public QValidator {
+ public:
+  FilterValidator(const RegexFilter& filter, int maxLength, QObject* parent = nullptr)
+      : QValidator(parent), filter_(filter), maxLength_(maxLength) {}
+  State validate(QString& input, int& pos) const override;
+
+ private:
+  const RegexFilter& filter_;
+  int maxLength_;
 };
 
 QPushButton* makeButton(const QString& caption, const QString& tooltip, QWidget* parent);

@@ -101,7 +101,10 @@ void ConfigTab::buildPhoneBlock() {
     const int y = kFirstRowY + kRowStep * r;
     const QString number = QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
     row.label = label(number, this, 4, y, 20);
-    row.number = makeLineEdit(15, QStringLiteral("Телефонный номер"), this);
+    row.number = new QLineEdit(this);
+    row.number->setToolTip(QStringLiteral("Телефонный номер"));
+    // The length limit lives in the filter: a pasted number is cleaned first.
+    row.number->setValidator(new FilterValidator(phoneDigitsFilter(), 15, row.number));
     row.number->setGeometry(24, y, 100, 19);
     row.number->setAccessibleName(QStringLiteral("Телефон ") + number);
     row.label->setBuddy(row.number);

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "CommandFrame.h"
+#include "CountingSleeper.h"
+#include "SimHidLink.h"
+
+namespace tirm {
+namespace {
+
+struct WaitFixture : ::testing::Test {
+  sim::PanelModel panel;
+  sim::SimHidLink link;
+  test::CountingSleeper sleeper;
+  CommandFrame frame;
+  HidHandle handle = nullptr;
+
+  void SetUp() override {
+    link.devices = {&panel};
+    handle = link.open(kAppIds.vendor, kAppIds.product);
+  }
+  FrameIo io() { return FrameIo(link, handle, frame, sleeper); }
+};
+
+TEST_F(WaitFixture, BusyTwiceThenDone) {
+  panel.busyReads = 2;
+  FrameIo f = io();
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusOk);
+  EXPECT_EQ(sleeper.sleeps, 3);
+  EXPECT_EQ(frame.command(), CmdConfig);
+}
+
+TEST_F(WaitFixture, ZeroOnFirstReadCostsOneSleep) {
+  FrameIo f = io();
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusOk);
+  EXPECT_EQ(sleeper.sleeps, 1);
+}
+
+TEST_F(WaitFixture, FiveHundredBusyReadsTimeOut) {
+  panel.busyReads = 500;
+  FrameIo f = io();
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusTimeout);
+  EXPECT_EQ(frame.status(), kStatusTimeout);
+  EXPECT_EQ(sleeper.sleeps, 500);
+}
+
+TEST_F(WaitFixture, FourHundredNinetyNineBusyReadsStillSucceed) {
+  panel.busyReads = 499;
+  FrameIo f = io();
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusOk);
+  EXPECT_EQ(sleeper.sleeps, 500);
+}
+
+TEST_F(WaitFixture, FailedReadsCountAsBusyAndTimeOut) {
+  panel.silent = true;
+  frame.status() = 0;  // a stale success from an earlier exchange
+  FrameIo f = io();
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusTimeout);
+}
+
+TEST_F(WaitFixture, NoHandleTimesOutAfterOneFullWait) {
+  FrameIo f(link, nullptr, frame, sleeper);
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusTimeout);
+  EXPECT_EQ(sleeper.sleeps, 500);
+}
+
+TEST_F(WaitFixture, FailedStatusKeepsCommandOfTheReport) {
+  panel.failures = {{CmdConfig, 0, 5}};
+  FrameIo f = io();
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), 5);
+  EXPECT_EQ(frame.command(), CmdConfig);
+}
+
+TEST_F(WaitFixture, FailedGetMarksTheFrameAsFailed) {
+  FrameIo f = io();
+  f.send1(CmdReadState, 0);
+  ASSERT_EQ(f.waitStatus(), kStatusOk);
+  panel.silent = true;
+  EXPECT_FALSE(f.get2());
+  EXPECT_EQ(frame.status(), kStatusTimeout) << "a stale 0 must not pass for success";
+}
+
+TEST_F(WaitFixture, OnlyNamedBytesAreWritten) {
+  frame.bytes.fill(0xEE);
+  FrameIo f = io();
+  f.send1(CmdConfig, 1);
+  const auto sent = panel.received().back();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], 1);
+  EXPECT_EQ(sent[1], 0xEE) << "the status byte of a request is not set";
+  EXPECT_EQ(sent[2], CmdConfig);
+  EXPECT_EQ(sent[3], 1);
+}
+
+TEST_F(WaitFixture, ReportTwoKeepsItsIdInByteZero) {
+  FrameIo f = io();
+  f.send1(CmdIdentify, 0);
+  f.waitStatus();
+  ASSERT_TRUE(f.get2());
+  EXPECT_EQ(frame.bytes[0], 2);
+  EXPECT_EQ(frame.payload()[0], 2);  // generation
+}
+
+}  // namespace
+}  // namespace tirm

@@ -1,0 +1,54 @@
+#pragma once
+// Dialogs answered by the test: every box and dialog is recorded, questions
+// get the queued answers (default "Да"), file dialogs the queued names.
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "Dialogs.h"
+
+namespace tirm::test {
+
+struct ShownMessage {
+  MessageKind kind;
+  QString title;
+  QString text;
+};
+
+class FakeDialogs : public Dialogs {
+ public:
+  std::vector<ShownMessage> shown;
+  std::deque<bool> answers;
+  std::deque<std::optional<QString>> fileNames;
+  struct FileDialog {
+    bool save;
+    QString title, presetName, filter;
+  };
+  std::vector<FileDialog> fileDialogs;
+
+  bool message(MessageKind kind, const QString& title, const QString& text) override {
+    shown.push_back({kind, title, text});
+    if (kind != MessageKind::Question) return true;
+    if (answers.empty()) return true;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::optional<QString> openFile(const QString& title, const QString& preset, const QString& filter) override {
+    return next(false, title, preset, filter);
+  }
+  std::optional<QString> saveFile(const QString& title, const QString& preset, const QString& filter) override {
+    return next(true, title, preset, filter);
+  }
+
+ private:
+  std::optional<QString> next(bool save, const QString& title, const QString& preset, const QString& filter) {
+    fileDialogs.push_back({save, title, preset, filter});
+    if (fileNames.empty()) return std::nullopt;
+    auto name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+  }
+};
+
+}  // namespace tirm::test
