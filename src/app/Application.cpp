@@ -26,8 +26,7 @@ Application::Application(ApplicationParts parts, int pollIntervalMs) : parts_(st
   dialogs_ = std::make_unique<QtDialogs>(window_.get());
   controller_ = std::make_unique<Controller>(*window_, mailbox_, *dialogs_);
   window_->show();
-  if (controller_->loadFactoryConfig) controller_->loadFactoryConfig();
-  if (controller_->showConfigWithTexts) controller_->showConfigWithTexts();
+  controller_->loadFactory();
   Controller* controller = controller_.get();
   mailbox_.onCompletion = [controller] {
     QMetaObject::invokeMethod(controller, "completionStep", Qt::QueuedConnection);

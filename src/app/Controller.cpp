@@ -17,6 +17,7 @@
 #include "LogTab.h"
 #include "MainWindow.h"
 #include "StateTab.h"
+#include "ThermoWindow.h"
 #include "StatusStrip.h"
 #include "UpdateTab.h"
 #include "Widgets.h"
@@ -72,7 +73,11 @@ const Controller::CompletionRow Controller::kCompletions[] = {
 };
 
 Controller::Controller(MainWindow& window, OperationMailbox& mailbox, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), window_(window), mailbox_(mailbox), dialogs_(dialogs) {
+    : QObject(parent),
+      window_(window),
+      mailbox_(mailbox),
+      dialogs_(dialogs),
+      configEditor_(*window.configTab, configImage) {
   connect(&pollTimer_, &QTimer::timeout, this, &Controller::pollTick);
   connectControls();
 }
@@ -179,32 +184,31 @@ void Controller::completionStep() {
 
 void Controller::readConfigFromDevice() { post(OpReadConfig); }
 
-void Controller::readConfigFromFile() {
-  if (loadConfigFile) loadConfigFile();
-}
+void Controller::readConfigFromFile() {}
 
 void Controller::writeConfigToDevice() {
   if (!dialogs_.message(MessageKind::Question, QStringLiteral("Запись конфигурации"),
                         QStringLiteral("Записать конфигурацию в прибор?")))
     return;
-  if (collectConfigWithTexts) collectConfigWithTexts();
+  configEditor_.collectConfig(true);
   // The write sends the image as it stood now, whatever the editor does meanwhile.
   mailbox_.configToWrite = configImage;
   post(OpWriteConfig);
 }
 
-void Controller::writeConfigToFile() {
-  if (collectConfigWithTexts) collectConfigWithTexts();
-  if (saveConfigFile) saveConfigFile();
-}
+void Controller::writeConfigToFile() { configEditor_.collectConfig(true); }
 
 void Controller::loadFactory() {
-  if (loadFactoryConfig) loadFactoryConfig();
-  if (showConfigWithTexts) showConfigWithTexts();
+  configEditor_.loadFactory();
+  configEditor_.showConfig(true);
 }
 
 void Controller::thermo() {
-  if (openThermoWindow) openThermoWindow();
+  // While the window is open completions wait and the poll pauses.
+  setCompletionSink([](uint8_t) {});
+  ThermoWindow thermoWindow(&window_);
+  thermoWindow.run(configImage);
+  clearCompletionSink();
 }
 
 void Controller::readLogFromDevice() {
@@ -283,7 +287,7 @@ void Controller::identificationEvaluated() {
 
 void Controller::configRead() {
   std::memcpy(configImage.data(), mailbox_.frame.payload(), kConfigSize);
-  if (showConfigWithTexts) showConfigWithTexts();
+  configEditor_.showConfig(true);
 }
 
 void Controller::logHeaderRead() {

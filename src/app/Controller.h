@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ConfigEditor.h"
+#include "ConfigImage.h"
 #include "OperationMailbox.h"
 
 namespace tirm {
@@ -73,17 +75,13 @@ class Controller : public QObject {
   void setCompletionSink(CompletionSink sink) { sink_ = std::move(sink); }
   void clearCompletionSink() { sink_ = nullptr; }
 
-  // Hooks of the configuration editor: collect with texts into the image,
-  // show the image with texts.
-  std::function<void()> collectConfigWithTexts;
-  std::function<void()> showConfigWithTexts;
-  std::function<void()> loadFactoryConfig;
-  std::function<void()> openThermoWindow;
-  std::function<void()> saveConfigFile;
-  std::function<void()> loadConfigFile;
-  std::array<uint8_t, kConfigSize> configImage{};
+  // The one configuration image of the program and its editor.
+  ConfigImage configImage{};
+  ConfigEditor& configEditor() { return configEditor_; }
 
   void showKeyList(int row);
+  // The factory configuration, shown with texts (start-up and its button).
+  void loadFactory();
   OperationMailbox& mailbox() { return mailbox_; }
 
  private:
@@ -110,7 +108,6 @@ class Controller : public QObject {
   void readConfigFromFile();
   void writeConfigToDevice();
   void writeConfigToFile();
-  void loadFactory();
   void thermo();
   void readLogFromDevice();
   void readLogFromFile() {}
@@ -147,6 +144,7 @@ class Controller : public QObject {
   OperationMailbox& mailbox_;
   Dialogs& dialogs_;
   QTimer pollTimer_;
+  ConfigEditor configEditor_;
   CompletionSink sink_;
   bool refusalShown_ = false;
 };

@@ -31,8 +31,19 @@ QPushButton* makeButton(const QString& caption, const QString& tooltip, QWidget*
 QLineEdit* makeLineEdit(int maxLength, const QString& tooltip, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setMaxLength(maxLength);
+  edit->setProperty("typingLimit", maxLength);
   edit->setToolTip(tooltip);
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    const int limit = edit->property("typingLimit").toInt();
+    if (text.size() <= limit) edit->setMaxLength(limit);
+  });
   return edit;
+}
+
+void setFieldText(QLineEdit* field, const QString& text) {
+  const QVariant limit = field->property("typingLimit");
+  if (limit.isValid()) field->setMaxLength(std::max(limit.toInt(), static_cast<int>(text.size())));
+  field->setText(text);
 }
 
 QGroupBox* makeButtonBox(const QString& caption, QPushButton* first, QPushButton* second,

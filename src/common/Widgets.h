@@ -21,10 +21,11 @@ class ArrowSpinBox : public QSpinBox {
   explicit ArrowSpinBox(QWidget* parent = nullptr);
 };
 
-// Runs a removal filter on every change of a field's text. When the filter
-// removed something, the field takes the result (cut to `maxLength`) with
-// the caret after its last character; an unfiltered text longer than
-// `maxLength` is refused, like typing past a field's limit.
+// Runs a removal filter on every change of a field's text, before the
+// length limit applies (so a pasted number is cleaned, not cut). When the
+// filter removed something, the field takes the result (cut to `maxLength`)
+// with the caret after its last character. An unfiltered text longer than
+// `maxLength` is refused when typed, but kept when the program sets it.
 class FilterValidator : public QValidator {
  public:
   FilterValidator(const RegexFilter& filter, int maxLength, QObject* parent = nullptr)
@@ -37,7 +38,11 @@ class FilterValidator : public QValidator {
 };
 
 QPushButton* makeButton(const QString& caption, const QString& tooltip, QWidget* parent);
+// A field that limits typing to `maxLength` characters.
 QLineEdit* makeLineEdit(int maxLength, const QString& tooltip, QWidget* parent);
+// Sets a limited field's text; a text from a panel or a file may be longer
+// than what can be typed and is shown whole until the user shortens it.
+void setFieldText(QLineEdit* field, const QString& text);
 
 // A framed box with a centred caption line above one or two buttons of equal
 // width (98 pixels each, or one 196-pixel button).

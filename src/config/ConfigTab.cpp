@@ -103,7 +103,7 @@ void ConfigTab::buildPhoneBlock() {
     row.label = label(number, this, 4, y, 20);
     row.number = new QLineEdit(this);
     row.number->setToolTip(QStringLiteral("Телефонный номер"));
-    // The length limit lives in the filter: a pasted number is cleaned first.
+    // A pasted number is cleaned before the length limit applies.
     row.number->setValidator(new FilterValidator(phoneDigitsFilter(), 15, row.number));
     row.number->setGeometry(24, y, 100, 19);
     row.number->setAccessibleName(QStringLiteral("Телефон ") + number);

@@ -96,7 +96,8 @@ TEST_F(Dispatch, ConfigWriteSendsTheImageAsPosted) {
   controller.configImage.fill(0x42);
   window.configTab->writeDevice->click();
   controller.configImage.fill(0x00);  // the editor goes on changing the image
-  EXPECT_EQ(mailbox.configToWrite[17], 0x42);
+  EXPECT_EQ(mailbox.configToWrite[0xE0], 0x42) << "a byte no control owns";
+  EXPECT_EQ(wordSum32(mailbox.configToWrite.data(), 256), 0u) << "collected with a fresh checksum";
 }
 
 TEST_F(Dispatch, LogAndReportButtonsNeedEvents) {

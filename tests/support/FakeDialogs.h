@@ -19,7 +19,7 @@ class FakeDialogs : public Dialogs {
  public:
   std::vector<ShownMessage> shown;
   std::deque<bool> answers;
-  std::deque<std::optional<QString>> fileNames;
+  std::deque<QString> fileNames;  // an empty name cancels the dialog
   struct FileDialog {
     bool save;
     QString title, presetName, filter;
@@ -45,8 +45,9 @@ class FakeDialogs : public Dialogs {
   std::optional<QString> next(bool save, const QString& title, const QString& preset, const QString& filter) {
     fileDialogs.push_back({save, title, preset, filter});
     if (fileNames.empty()) return std::nullopt;
-    auto name = fileNames.front();
+    const QString name = fileNames.front();
     fileNames.pop_front();
+    if (name.isEmpty()) return std::nullopt;
     return name;
   }
 };
