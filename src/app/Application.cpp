@@ -26,12 +26,14 @@ Application::Application(ApplicationParts parts, int pollIntervalMs) : parts_(st
   dialogs_ = std::make_unique<QtDialogs>(window_.get());
   controller_ = std::make_unique<Controller>(*window_, mailbox_, *dialogs_);
   window_->show();
+  hid_ = parts_.makeHid();
   controller_->loadFactory();
+  dfu_ = parts_.makeDfu();
   Controller* controller = controller_.get();
   mailbox_.onCompletion = [controller] {
     QMetaObject::invokeMethod(controller, "completionStep", Qt::QueuedConnection);
   };
-  worker_ = std::make_unique<DeviceWorker>(mailbox_, *parts_.hid, *parts_.dfu, *parts_.sleeper);
+  worker_ = std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *parts_.sleeper);
   worker_->start();
   controller_->showKeyList(0);
   controller_->startPolling(pollIntervalMs);

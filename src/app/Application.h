@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the program in its fixed order, shared by main() and the tests
 // that start the whole program in-process.
+#include <functional>
 #include <memory>
 
 #include "DfuLink.h"
@@ -15,9 +16,12 @@ class DeviceWorker;
 class MainWindow;
 class QtDialogs;
 
+// How the program reaches the panel. The links are made at their places in
+// the start-up order: the HID functions after the window is built, the DFU
+// library after the factory configuration is shown.
 struct ApplicationParts {
-  std::unique_ptr<HidLink> hid;
-  std::unique_ptr<DfuLink> dfu;
+  std::function<std::unique_ptr<HidLink>()> makeHid;
+  std::function<std::unique_ptr<DfuLink>()> makeDfu;
   std::unique_ptr<Sleeper> sleeper;
 };
 
@@ -37,6 +41,8 @@ class Application {
  private:
   OperationMailbox mailbox_;
   ApplicationParts parts_;
+  std::unique_ptr<HidLink> hid_;
+  std::unique_ptr<DfuLink> dfu_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtDialogs> dialogs_;
   std::unique_ptr<Controller> controller_;

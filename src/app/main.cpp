@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "DfuLink.h"
 #include "MainWindow.h"
-#include "NullHidLink.h"
+#include "HidapiLink.h"
 #include "SingleInstance.h"
 
 int main(int argc, char* argv[]) {
@@ -21,8 +21,8 @@ int main(int argc, char* argv[]) {
   int rc = 0;
   {
     tirm::ApplicationParts parts;
-    parts.hid = std::make_unique<tirm::NullHidLink>();
-    parts.dfu = std::make_unique<tirm::NullDfuLink>();
+    parts.makeHid = [] { return std::make_unique<tirm::HidapiLink>(); };
+    parts.makeDfu = [] { return std::make_unique<tirm::NullDfuLink>(); };
     parts.sleeper = std::make_unique<tirm::RealSleeper>();
     tirm::Application app(std::move(parts));
     QObject::connect(&instance, &tirm::SingleInstance::raiseRequested, &app.window(),

@@ -1,0 +1,177 @@
+// The panel simulator as a drop-in hidapi library (soname
+// libhidapi-hidraw.so.0): put its folder first in LD_LIBRARY_PATH and the
+// real Configurator talks to a virtual panel. The scenario comes from the
+// TIRM_SIM_* variables (see the README).
+#include <hidapi/hidapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "PanelModel.h"
+#include "Scenario.h"
+
+struct hid_device_ {
+  tirm::sim::PanelModel* panel;
+};
+
+namespace {
+
+using tirm::sim::PanelModel;
+
+struct VirtualBus {
+  std::mutex mutex;
+  bool ready = false;
+  std::vector<std::unique_ptr<PanelModel>> panels;
+  std::string plugFile;  // while set, the panels are plugged only while this file exists
+  std::FILE* log = nullptr;
+};
+
+VirtualBus& bus() {
+  static VirtualBus b;
+  return b;
+}
+
+void prepare(VirtualBus& b) {
+  if (b.ready) return;
+  b.ready = true;
+  auto panel = std::make_unique<PanelModel>();
+  std::string error;
+  if (!tirm::sim::applyScenario(tirm::sim::settingsFromEnvironment(), *panel, error)) {
+    std::fprintf(stderr, "virtual panel: %s; the panel stays unplugged\n", error.c_str());
+    panel->plugged = false;
+  }
+  b.panels.push_back(std::move(panel));
+  if (const char* plug = std::getenv("TIRM_SIM_PLUG_FILE")) b.plugFile = plug;
+  if (const char* log = std::getenv("TIRM_SIM_LOG")) b.log = std::fopen(log, "a");
+}
+
+bool attached(const VirtualBus& b, const PanelModel& panel) {
+  struct stat st {};
+  return panel.plugged && (b.plugFile.empty() || stat(b.plugFile.c_str(), &st) == 0);
+}
+
+void logReport(VirtualBus& b, const char* direction, const unsigned char* data, size_t length) {
+  if (!b.log) return;
+  std::fprintf(b.log, "%s", direction);
+  for (size_t i = 0; i < length && i < 8; ++i) std::fprintf(b.log, " %02X", data[i]);
+  std::fprintf(b.log, " (%zu)\n", length);
+  std::fflush(b.log);
+}
+
+wchar_t* copyWide(const wchar_t* text) {
+  const size_t n = std::wcslen(text) + 1;
+  auto* out = static_cast<wchar_t*>(std::malloc(n * sizeof(wchar_t)));
+  std::wmemcpy(out, text, n);
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int hid_init(void) {
+  std::lock_guard lock(bus().mutex);
+  prepare(bus());
+  return 0;
+}
+
+int hid_exit(void) { return 0; }
+
+hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short product_id) {
+  VirtualBus& b = bus();
+  std::lock_guard lock(b.mutex);
+  prepare(b);
+  hid_device_info* head = nullptr;
+  hid_device_info** tail = &head;
+  for (size_t i = 0; i < b.panels.size(); ++i) {
+    const PanelModel& p = *b.panels[i];
+    if (!attached(b, p)) continue;
+    if ((vendor_id && vendor_id != p.vendorId()) || (product_id && product_id != p.productId())) continue;
+    auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
+    const std::string path = "virtual-panel:" + std::to_string(i);
+    info->path = strdup(path.c_str());
+    info->vendor_id = p.vendorId();
+    info->product_id = p.productId();
+    info->serial_number = copyWide(L"0001");
+    info->manufacturer_string = copyWide(L"Virtual panel");
+    info->product_string = copyWide(L"TIRM-2 GSM");
+    info->interface_number = 0;
+    *tail = info;
+    tail = &info->next;
+  }
+  return head;
+}
+
+void hid_free_enumeration(hid_device_info* devices) {
+  while (devices) {
+    hid_device_info* next = devices->next;
+    std::free(devices->path);
+    std::free(devices->serial_number);
+    std::free(devices->manufacturer_string);
+    std::free(devices->product_string);
+    std::free(devices);
+    devices = next;
+  }
+}
+
+hid_device* hid_open_path(const char* path) {
+  VirtualBus& b = bus();
+  std::lock_guard lock(b.mutex);
+  prepare(b);
+  const char* prefix = "virtual-panel:";
+  if (!path || std::strncmp(path, prefix, std::strlen(prefix)) != 0) return nullptr;
+  const size_t index = std::strtoul(path + std::strlen(prefix), nullptr, 10);
+  if (index >= b.panels.size() || !attached(b, *b.panels[index]) || b.panels[index]->refuseOpen) return nullptr;
+  return new hid_device{b.panels[index].get()};
+}
+
+hid_device* hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t*) {
+  hid_device_info* list = hid_enumerate(vendor_id, product_id);
+  hid_device* device = nullptr;
+  for (hid_device_info* d = list; d && !device; d = d->next) device = hid_open_path(d->path);
+  hid_free_enumeration(list);
+  return device;
+}
+
+int hid_send_feature_report(hid_device* device, const unsigned char* data, size_t length) {
+  VirtualBus& b = bus();
+  std::lock_guard lock(b.mutex);
+  if (!device || !attached(b, *device->panel)) return -1;
+  logReport(b, "set", data, length);
+  return device->panel->setFeature(data, length) ? static_cast<int>(length) : -1;
+}
+
+int hid_get_feature_report(hid_device* device, unsigned char* data, size_t length) {
+  VirtualBus& b = bus();
+  std::lock_guard lock(b.mutex);
+  if (!device || !attached(b, *device->panel)) return -1;
+  return device->panel->getFeature(data, length) ? static_cast<int>(length) : -1;
+}
+
+void hid_close(hid_device* device) { delete device; }
+
+const wchar_t* hid_error(hid_device*) { return L"virtual panel: no answer"; }
+
+// For tests that drive the real link through this library.
+tirm::sim::PanelModel* tirm_sim_panel(int index) {
+  VirtualBus& b = bus();
+  std::lock_guard lock(b.mutex);
+  prepare(b);
+  return index >= 0 && static_cast<size_t>(index) < b.panels.size() ? b.panels[index].get() : nullptr;
+}
+
+int tirm_sim_add_panel(void) {
+  VirtualBus& b = bus();
+  std::lock_guard lock(b.mutex);
+  prepare(b);
+  b.panels.push_back(std::make_unique<PanelModel>());
+  return static_cast<int>(b.panels.size() - 1);
+}
+
+}  // extern "C"
