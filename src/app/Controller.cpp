@@ -9,6 +9,7 @@
 
 #include "BcdDateTime.h"
 #include "Colors.h"
+#include "ConfigFiles.h"
 #include "ConfigTab.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
@@ -184,7 +185,11 @@ void Controller::completionStep() {
 
 void Controller::readConfigFromDevice() { post(OpReadConfig); }
 
-void Controller::readConfigFromFile() {}
+void Controller::readConfigFromFile() {
+  if (!loadConfigFile(dialogs_, configImage)) return;
+  configEditor_.showConfig(true);
+  window_.statusStrip->setOperation(QStringLiteral("Конфигурация успешно загружена из файла"), kColorSuccess);
+}
 
 void Controller::writeConfigToDevice() {
   if (!dialogs_.message(MessageKind::Question, QStringLiteral("Запись конфигурации"),
@@ -196,7 +201,11 @@ void Controller::writeConfigToDevice() {
   post(OpWriteConfig);
 }
 
-void Controller::writeConfigToFile() { configEditor_.collectConfig(true); }
+void Controller::writeConfigToFile() {
+  configEditor_.collectConfig(true);
+  if (saveConfigFile(dialogs_, configImage))
+    window_.statusStrip->setOperation(QStringLiteral("Конфигурация успешно сохранена в файл"), kColorSuccess);
+}
 
 void Controller::loadFactory() {
   configEditor_.loadFactory();

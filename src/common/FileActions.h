@@ -1,0 +1,54 @@
+#pragma once
+// The save and load procedures shared by every kind of file the program
+// keeps: dialog, extension appended every time, overwrite question for a
+// non-empty file, missing folders created, and a write that replaces the
+// target only once it is complete, so a failed save never destroys the
+// file that was there. Messages name the file without its folder.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "Dialogs.h"
+
+namespace tirm {
+
+using NameText = std::function<QString(const QString& fileName)>;
+
+struct SaveSpec {
+  QString dialogTitle;
+  QString presetName;
+  QString filter;
+  QString extension;  // appended to the chosen name, always
+  QString questionTitle;
+  NameText questionText;
+  QString errorTitle;
+  NameText errorText;
+  MessageKind errorKind = MessageKind::Error;
+};
+
+enum class SaveResult { Saved, Cancelled, Failed };
+
+// `bytes` is asked for only once the name is settled and confirmed.
+SaveResult saveWithDialogs(Dialogs& dialogs, const SaveSpec& spec, const std::function<QByteArray()>& bytes);
+
+struct LoadSpec {
+  QString dialogTitle;
+  QString presetName;
+  QString filter;
+  QString errorTitle;
+  NameText openErrorText;
+  NameText wrongSizeText;
+  MessageKind openErrorKind = MessageKind::Error;
+  MessageKind wrongSizeKind = MessageKind::Error;
+  std::function<bool(qint64 size)> sizeAccepted;
+};
+
+// The whole file, or nullopt after a cancel or a message.
+std::optional<QByteArray> loadWithDialogs(Dialogs& dialogs, const LoadSpec& spec);
+
+// Writes `bytes` to `path` through a temporary file in the same folder,
+// creating missing folders first. False leaves any old file as it was.
+bool writeFileSafely(const QString& path, const QByteArray& bytes);
+
+}  // namespace tirm

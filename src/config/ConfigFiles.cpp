@@ -1,0 +1,53 @@
+#include "ConfigFiles.h"
+
+#include <algorithm>
+
+namespace tirm {
+
+namespace {
+const QString kFilter = QStringLiteral("Binary (*.bin)|*.bin|All files (*.*)|*.*");
+QString quoted(const QString& name) { return QStringLiteral("«") + name + QStringLiteral("»"); }
+}  // namespace
+
+const SaveSpec& configSaveSpec() {
+  static const SaveSpec spec{
+      QStringLiteral("Сохранить конфигурацию"),
+      QStringLiteral("CFG"),
+      kFilter,
+      QStringLiteral(".bin"),
+      QStringLiteral("Сохранить конфигурацию"),
+      [](const QString& n) { return QStringLiteral("Файл ") + quoted(n) + QStringLiteral(" уже существует, перезаписать?"); },
+      QStringLiteral("Ошибка сохранения конфигурации"),
+      [](const QString& n) { return QStringLiteral("Не удалось создать файл: ") + quoted(n); },
+      MessageKind::Error};
+  return spec;
+}
+
+const LoadSpec& configLoadSpec() {
+  static const LoadSpec spec{
+      QStringLiteral("Загрузить конфигурацию"),
+      QStringLiteral("CFG"),
+      kFilter,
+      QStringLiteral("Ошибка загрузки конфигурации"),
+      [](const QString& n) { return QStringLiteral("Не удалось открыть файл: ") + n; },
+      [](const QString& n) { return QStringLiteral("Файл ") + quoted(n) + QStringLiteral(" не является конфигурацией!"); },
+      MessageKind::Error,
+      MessageKind::Error,
+      [](qint64 size) { return size == static_cast<qint64>(sizeof(ConfigImage)); }};
+  return spec;
+}
+
+bool saveConfigFile(Dialogs& dialogs, const ConfigImage& image) {
+  return saveWithDialogs(dialogs, configSaveSpec(), [&image] {
+           return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+         }) == SaveResult::Saved;
+}
+
+bool loadConfigFile(Dialogs& dialogs, ConfigImage& image) {
+  const std::optional<QByteArray> data = loadWithDialogs(dialogs, configLoadSpec());
+  if (!data) return false;
+  std::copy(data->begin(), data->end(), reinterpret_cast<char*>(image.data()));
+  return true;
+}
+
+}  // namespace tirm

@@ -1,0 +1,16 @@
+#pragma once
+// Configuration files: exactly the 256 bytes of the image, nothing else.
+#include "ConfigImage.h"
+#include "FileActions.h"
+
+namespace tirm {
+
+const SaveSpec& configSaveSpec();
+const LoadSpec& configLoadSpec();
+
+// True when the file was written.
+bool saveConfigFile(Dialogs& dialogs, const ConfigImage& image);
+// True when `image` was replaced from a file.
+bool loadConfigFile(Dialogs& dialogs, ConfigImage& image);
+
+}  // namespace tirm
