@@ -38,6 +38,8 @@ struct OperationCase {
   std::function<void(test::WorkerFixture&)> check;
 };
 
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
+
 class Operations : public test::WorkerFixture, public ::testing::WithParamInterface<OperationCase> {};
 
 TEST_P(Operations, SendExactFramesAndLeaveResults) {
