@@ -7,7 +7,7 @@ TIRM_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
   libhidapi-dev libhidapi-hidraw0 libusb-dev libusb-0.1-4
-  libpcre2-dev libpng-dev zlib1g-dev
+  libpcre2-dev libpng-dev zlib1g-dev libopencore-amrnb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

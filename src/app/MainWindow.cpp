@@ -5,7 +5,9 @@
 #include <QTabWidget>
 
 #include "ConfigTab.h"
+#include "KeyExamplePicture.h"
 #include "KeysTab.h"
+#include "PngImage.h"
 #include "LogTab.h"
 #include "StateTab.h"
 #include "StatusStrip.h"
@@ -35,6 +37,12 @@ MainWindow::MainWindow(QWidget* parent)
 
   statusStrip = new StatusStrip(this);
   statusStrip->setGeometry(2, 370, 891, 20);
+
+  if (const auto picture = decodePng(keyExamplePng())) {
+    const QImage image(picture->pixels.data(), static_cast<int>(picture->width),
+                       static_cast<int>(picture->height), QImage::Format_RGBA8888);
+    keyPicture = QPixmap::fromImage(image.copy());
+  }
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: five tabs over the status strip, fixed size, centred.
+#include <QPixmap>
 #include <QWidget>
 
 class QTabWidget;
@@ -29,6 +30,8 @@ class MainWindow : public QWidget {
   StateTab* stateTab = nullptr;
   UpdateTab* updateTab = nullptr;
   StatusStrip* statusStrip = nullptr;
+  // The key editor's example picture, decoded while the window is built.
+  QPixmap keyPicture;
 };
 
 }  // namespace tirm

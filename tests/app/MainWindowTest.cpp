@@ -39,6 +39,7 @@ TEST_F(MainWindowTest, WindowTabsAndStatusStrip) {
   EXPECT_EQ(window.statusStrip->deviceType->width(), 320);
   EXPECT_EQ(window.statusStrip->operation->width(), 336);
   EXPECT_TRUE(window.statusStrip->operation->text().isEmpty());
+  EXPECT_EQ(window.keyPicture.size(), QSize(130, 85)) << "the key picture is decoded with the window";
 }
 
 // Every button of every tab with its caption, group and tooltip.
