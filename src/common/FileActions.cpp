@@ -22,38 +22,38 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes) {
   return file.commit();
 }
 
-SaveResult saveWithDialogs(Dialogs& dialogs, const SaveSpec& spec, const std::function<QByteArray()>& bytes) {
-  const std::optional<QString> chosen = dialogs.saveFile(spec.dialogTitle, spec.presetName, spec.filter);
+SaveResult saveWithDialogs(Dialogs& dialogs, const SaveFileTexts& texts, const std::function<QByteArray()>& bytes) {
+  const std::optional<QString> chosen = dialogs.saveFile(texts.dialogTitle, texts.presetName, texts.filter);
   if (!chosen) return SaveResult::Cancelled;
-  const QString path = *chosen + spec.extension;
+  const QString path = *chosen + texts.extension;
   const QString name = QFileInfo(path).fileName();
   const QFileInfo existing(path);
   if (existing.exists() && existing.size() > 0 &&
-      !dialogs.message(MessageKind::Question, spec.questionTitle, spec.questionText(name)))
+      !dialogs.message(MessageKind::Question, texts.questionTitle, texts.questionText(name)))
     return SaveResult::Cancelled;
   if (!writeFileSafely(path, bytes())) {
-    dialogs.message(spec.errorKind, spec.errorTitle, spec.errorText(name));
+    dialogs.message(texts.errorKind, texts.errorTitle, texts.errorText(name));
     return SaveResult::Failed;
   }
   return SaveResult::Saved;
 }
 
-std::optional<QByteArray> loadWithDialogs(Dialogs& dialogs, const LoadSpec& spec) {
-  const std::optional<QString> chosen = dialogs.openFile(spec.dialogTitle, spec.presetName, spec.filter);
+std::optional<QByteArray> loadWithDialogs(Dialogs& dialogs, const LoadFileTexts& texts) {
+  const std::optional<QString> chosen = dialogs.openFile(texts.dialogTitle, texts.presetName, texts.filter);
   if (!chosen) return std::nullopt;
   const QString name = QFileInfo(*chosen).fileName();
   QFile file(*chosen);
   if (!file.open(QIODevice::ReadOnly)) {
-    dialogs.message(spec.openErrorKind, spec.errorTitle, spec.openErrorText(name));
+    dialogs.message(texts.openErrorKind, texts.errorTitle, texts.openErrorText(name));
     return std::nullopt;
   }
-  if (!spec.sizeAccepted(file.size())) {
-    dialogs.message(spec.wrongSizeKind, spec.errorTitle, spec.wrongSizeText(name));
+  if (!texts.sizeAccepted(file.size())) {
+    dialogs.message(texts.wrongSizeKind, texts.errorTitle, texts.wrongSizeText(name));
     return std::nullopt;
   }
   QByteArray data = file.readAll();
-  if (!spec.sizeAccepted(data.size())) {  // changed while it was read
-    dialogs.message(spec.wrongSizeKind, spec.errorTitle, spec.wrongSizeText(name));
+  if (!texts.sizeAccepted(data.size())) {  // changed while it was read
+    dialogs.message(texts.wrongSizeKind, texts.errorTitle, texts.wrongSizeText(name));
     return std::nullopt;
   }
   return data;

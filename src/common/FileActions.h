@@ -15,7 +15,7 @@ namespace tirm {
 
 using NameText = std::function<QString(const QString& fileName)>;
 
-struct SaveSpec {
+struct SaveFileTexts {
   QString dialogTitle;
   QString presetName;
   QString filter;
@@ -30,9 +30,9 @@ struct SaveSpec {
 enum class SaveResult { Saved, Cancelled, Failed };
 
 // `bytes` is asked for only once the name is settled and confirmed.
-SaveResult saveWithDialogs(Dialogs& dialogs, const SaveSpec& spec, const std::function<QByteArray()>& bytes);
+SaveResult saveWithDialogs(Dialogs& dialogs, const SaveFileTexts& texts, const std::function<QByteArray()>& bytes);
 
-struct LoadSpec {
+struct LoadFileTexts {
   QString dialogTitle;
   QString presetName;
   QString filter;
@@ -45,7 +45,7 @@ struct LoadSpec {
 };
 
 // The whole file, or nullopt after a cancel or a message.
-std::optional<QByteArray> loadWithDialogs(Dialogs& dialogs, const LoadSpec& spec);
+std::optional<QByteArray> loadWithDialogs(Dialogs& dialogs, const LoadFileTexts& texts);
 
 // Writes `bytes` to `path` through a temporary file in the same folder,
 // creating missing folders first. False leaves any old file as it was.

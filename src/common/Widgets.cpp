@@ -69,7 +69,7 @@ QGroupBox* makeEmptyBox(QWidget* parent) {
   return box;
 }
 
-QTreeWidget* makeListView(std::initializer_list<ColumnSpec> columns, QWidget* parent) {
+QTreeWidget* makeListView(std::initializer_list<ListColumn> columns, QWidget* parent) {
   auto* view = new QTreeWidget(parent);
   view->setRootIsDecorated(false);
   view->setUniformRowHeights(true);

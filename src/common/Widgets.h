@@ -50,12 +50,12 @@ QGroupBox* makeButtonBox(const QString& caption, QPushButton* first, QPushButton
                          QWidget* parent);
 QGroupBox* makeEmptyBox(QWidget* parent);
 
-struct ColumnSpec {
+struct ListColumn {
   const char* caption;
   int width;
 };
 // A list view with full-row selection and the given columns.
-QTreeWidget* makeListView(std::initializer_list<ColumnSpec> columns, QWidget* parent);
+QTreeWidget* makeListView(std::initializer_list<ListColumn> columns, QWidget* parent);
 
 // Selects the button with `id` in an exclusive group, or none for an id that
 // no button has.

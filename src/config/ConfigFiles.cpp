@@ -9,8 +9,8 @@ const QString kFilter = QStringLiteral("Binary (*.bin)|*.bin|All files (*.*)|*.*
 QString quoted(const QString& name) { return QStringLiteral("«") + name + QStringLiteral("»"); }
 }  // namespace
 
-const SaveSpec& configSaveSpec() {
-  static const SaveSpec spec{
+const SaveFileTexts& configSaveTexts() {
+  static const SaveFileTexts texts{
       QStringLiteral("Сохранить конфигурацию"),
       QStringLiteral("CFG"),
       kFilter,
@@ -20,11 +20,11 @@ const SaveSpec& configSaveSpec() {
       QStringLiteral("Ошибка сохранения конфигурации"),
       [](const QString& n) { return QStringLiteral("Не удалось создать файл: ") + quoted(n); },
       MessageKind::Error};
-  return spec;
+  return texts;
 }
 
-const LoadSpec& configLoadSpec() {
-  static const LoadSpec spec{
+const LoadFileTexts& configLoadTexts() {
+  static const LoadFileTexts texts{
       QStringLiteral("Загрузить конфигурацию"),
       QStringLiteral("CFG"),
       kFilter,
@@ -34,17 +34,17 @@ const LoadSpec& configLoadSpec() {
       MessageKind::Error,
       MessageKind::Error,
       [](qint64 size) { return size == static_cast<qint64>(sizeof(ConfigImage)); }};
-  return spec;
+  return texts;
 }
 
 bool saveConfigFile(Dialogs& dialogs, const ConfigImage& image) {
-  return saveWithDialogs(dialogs, configSaveSpec(), [&image] {
+  return saveWithDialogs(dialogs, configSaveTexts(), [&image] {
            return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
          }) == SaveResult::Saved;
 }
 
 bool loadConfigFile(Dialogs& dialogs, ConfigImage& image) {
-  const std::optional<QByteArray> data = loadWithDialogs(dialogs, configLoadSpec());
+  const std::optional<QByteArray> data = loadWithDialogs(dialogs, configLoadTexts());
   if (!data) return false;
   std::copy(data->begin(), data->end(), reinterpret_cast<char*>(image.data()));
   return true;

@@ -5,8 +5,8 @@
 
 namespace tirm {
 
-const SaveSpec& configSaveSpec();
-const LoadSpec& configLoadSpec();
+const SaveFileTexts& configSaveTexts();
+const LoadFileTexts& configLoadTexts();
 
 // True when the file was written.
 bool saveConfigFile(Dialogs& dialogs, const ConfigImage& image);

@@ -20,14 +20,14 @@ QLabel* label(const QString& text, QWidget* parent, int x, int y, int w, int h =
   return l;
 }
 
-struct OptionSpec {
+struct OptionText {
   const char* caption;
   const char* tooltip;
 };
 
 // A framed group of mutually exclusive options; ids are the stored values.
 QGroupBox* optionGroup(const QString& title, const QString& secondLine,
-                       std::initializer_list<OptionSpec> options, QButtonGroup*& group,
+                       std::initializer_list<OptionText> options, QButtonGroup*& group,
                        QWidget* parent) {
   auto* box = new QGroupBox(title, parent);
   box->setAlignment(Qt::AlignHCenter);
