@@ -87,6 +87,17 @@ QTreeWidget* makeListView(std::initializer_list<ListColumn> columns, QWidget* pa
   return view;
 }
 
+QVBoxLayout* twoColumns(QWidget* tab, QWidget* left) {
+  auto* row = new QHBoxLayout(tab);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(left, 0, Qt::AlignTop);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(1);
+  row->addLayout(column);
+  return column;
+}
+
 void selectButton(QButtonGroup* group, int id) {
   QAbstractButton* target = group->button(id);
   if (target) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <QValidator>
+#include <QVBoxLayout>
 
 #include "RegexFilter.h"
 
@@ -56,6 +57,10 @@ struct ListColumn {
 };
 // A list view with full-row selection and the given columns.
 QTreeWidget* makeListView(std::initializer_list<ListColumn> columns, QWidget* parent);
+
+// Lays a tab out in its two columns: `left` in the 684-pixel working area,
+// and a column of 202-pixel boxes, which is returned for the boxes.
+QVBoxLayout* twoColumns(QWidget* tab, QWidget* left);
 
 // Selects the button with `id` in an exclusive group, or none for an id that
 // no button has.

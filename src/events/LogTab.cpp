@@ -10,15 +10,9 @@
 namespace tirm {
 
 LogTab::LogTab(QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
   eventList = makeListView({{"№", 40}, {"Дата, Время", 120}, {"Событие", 503}}, this);
   eventList->setAccessibleName(QStringLiteral("События"));
-  row->addWidget(eventList, 0, Qt::AlignTop);
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(1);
+  QVBoxLayout* column = twoColumns(this, eventList);
   readDevice = makeButton(QStringLiteral("Из прибора"), QStringLiteral("Прочитать время и события из прибора"), this);
   readFile = makeButton(QStringLiteral("Из файла"), QStringLiteral("Прочитать время и события из файла"), this);
   column->addWidget(makeButtonBox(QStringLiteral("Прочитать события:"), readDevice, readFile, this));
@@ -47,7 +41,6 @@ LogTab::LogTab(QWidget* parent) : QWidget(parent) {
   clockColumn->addLayout(buttons);
   column->addWidget(clockBox);
   column->addWidget(makeEmptyBox(this), 1);
-  row->addLayout(column);
 }
 
 }  // namespace tirm

@@ -10,9 +10,6 @@
 namespace tirm {
 
 UpdateTab::UpdateTab(QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
   auto* frame = new QFrame(this);
   frame->setFrameShape(QFrame::Box);
   frame->setFixedSize(684, 340);
@@ -22,10 +19,7 @@ UpdateTab::UpdateTab(QWidget* parent) : QWidget(parent) {
   description->setWordWrap(true);
   description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   description->setAccessibleName(QStringLiteral("Описание обновления"));
-  row->addWidget(frame, 0, Qt::AlignTop);
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(1);
+  QVBoxLayout* column = twoColumns(this, frame);
   openFile = makeButton(QStringLiteral("Открыть файл"), QStringLiteral("Открыть файл обновления ПО"), this);
   update = makeButton(QStringLiteral("Обновить"), QStringLiteral("Запуск процедуры обновления ПО прибора"), this);
   update->setEnabled(false);
@@ -34,7 +28,6 @@ UpdateTab::UpdateTab(QWidget* parent) : QWidget(parent) {
                            QStringLiteral("Запись звуковых файлов для голосового оповещения"), this);
   column->addWidget(makeButtonBox(QStringLiteral("Звуковые файлы:"), writeSounds, nullptr, this));
   column->addWidget(makeEmptyBox(this), 1);
-  row->addLayout(column);
 }
 
 }  // namespace tirm

@@ -8,15 +8,9 @@
 namespace tirm {
 
 KeysTab::KeysTab(QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
   keyList = makeListView({{"№", 30}, {"Код ключа", 130}, {"ФИО", 368}, {"Используется", 135}}, this);
   keyList->setAccessibleName(QStringLiteral("Ключи"));
-  row->addWidget(keyList, 0, Qt::AlignTop);
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(1);
+  QVBoxLayout* column = twoColumns(this, keyList);
   readDevice = makeButton(QStringLiteral("Из прибора"), QStringLiteral("Считать ключи из прибора"), this);
   readFile = makeButton(QStringLiteral("Из файла"), QStringLiteral("Считать ключи из файла"), this);
   column->addWidget(makeButtonBox(QStringLiteral("Прочитать ключи:"), readDevice, readFile, this));
@@ -24,7 +18,6 @@ KeysTab::KeysTab(QWidget* parent) : QWidget(parent) {
   writeFile = makeButton(QStringLiteral("В файл"), QStringLiteral("Сохранить ключи в файл"), this);
   column->addWidget(makeButtonBox(QStringLiteral("Сохранить ключи:"), writeDevice, writeFile, this));
   column->addWidget(makeEmptyBox(this), 1);
-  row->addLayout(column);
 }
 
 void KeysTab::showKeyList(const std::array<KeySlot, 32>& keySlots, int row) {

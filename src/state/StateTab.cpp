@@ -13,15 +13,9 @@
 namespace tirm {
 
 StateTab::StateTab(QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
   stateList = makeListView({{"Параметр", 330}, {"Состояние", 333}}, this);
   stateList->setAccessibleName(QStringLiteral("Состояние"));
-  row->addWidget(stateList, 0, Qt::AlignTop);
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(1);
+  QVBoxLayout* column = twoColumns(this, stateList);
   readDevice = makeButton(QStringLiteral("Из прибора"), QStringLiteral("Считать состояние из прибора"), this);
   column->addWidget(makeButtonBox(QStringLiteral("Прочитать состояние:"), readDevice, nullptr, this));
   auto* imeiBox = makeEmptyBox(this);
@@ -38,7 +32,6 @@ StateTab::StateTab(QWidget* parent) : QWidget(parent) {
   imeiColumn->addWidget(imeiText);
   imeiColumn->addStretch();
   column->addWidget(imeiBox, 1);
-  row->addLayout(column);
 }
 
 void StateTab::showState(const std::array<uint8_t, 12>& record) {
