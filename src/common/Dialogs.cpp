@@ -26,7 +26,7 @@ bool QtDialogs::message(MessageKind kind, const QString& title, const QString& t
     case MessageKind::Question:
       box.setIcon(QMessageBox::Question);
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
       return box.exec() == QMessageBox::Yes;
   }
   box.setStandardButtons(QMessageBox::Ok);
