@@ -155,15 +155,14 @@ void Controller::pollTick() {
 void Controller::post(uint8_t code) { mailbox_.post(code); }
 
 void Controller::completionStep() {
-  static bool running = false;  // a message box's own event loop must not re-enter
-  if (running) return;
+  if (inCompletion_) return;  // a message box's own event loop must not re-enter
   const uint8_t code = mailbox_.done.load(std::memory_order_acquire);
   if (code == 0) return;
   if (sink_) {
     sink_(code);
     return;
   }
-  running = true;
+  inCompletion_ = true;
   StatusStrip& strip = *window_.statusStrip;
   const uint8_t status = mailbox_.frame.status();
   for (const auto& row : kCompletions) {
@@ -178,7 +177,7 @@ void Controller::completionStep() {
     break;
   }
   mailbox_.acknowledge();
-  running = false;
+  inCompletion_ = false;
 }
 
 // ---- dispatch actions

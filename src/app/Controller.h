@@ -147,6 +147,7 @@ class Controller : public QObject {
   ConfigEditor configEditor_;
   CompletionSink sink_;
   bool refusalShown_ = false;
+  bool inCompletion_ = false;
 };
 
 // "<prefix>SSCC)": status and command byte as two upper-case hex digits each.
