@@ -92,8 +92,10 @@ TEST_F(ConfigDevice, WriteFailingAtTheCommitShowsItsCode) {
 
 TEST_F(ConfigDevice, TwoQuickClicksPostOneRead) {
   panel.clearLog();
+  sleeper.hold = true;  // the first read stays in its status wait
   tab.readDevice->click();
   tab.readDevice->click();
+  sleeper.hold = false;
   ASSERT_TRUE(settle());
   int reads = 0;
   for (const auto& r : panel.received()) reads += r[2] == CmdConfig;
@@ -101,10 +103,12 @@ TEST_F(ConfigDevice, TwoQuickClicksPostOneRead) {
 }
 
 TEST_F(ConfigDevice, OptionControlsStayUsableDuringAnOperation) {
-  panel.busyReads = 3;
+  sleeper.hold = true;
   tab.readDevice->click();
   tab.relays[2]->button(1)->click();  // while the read runs
+  EXPECT_FALSE(mailbox.idle());
   EXPECT_EQ((readWord(controller.configImage, cfg::kGeneralOptions) >> 4) & 3, 1u);
+  sleeper.hold = false;
   ASSERT_TRUE(settle());
 }
 
