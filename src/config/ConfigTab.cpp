@@ -1,8 +1,11 @@
 #include "ConfigTab.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,30 +65,34 @@ ConfigTab::ConfigTab(QWidget* parent) : QWidget(parent) {
 
 void ConfigTab::buildNotificationRow() {
   label(QStringLiteral("Настройки оповещения по SMS/GSM"), this, 4, 0, 300, 18);
-  label(QStringLiteral("Прибор:"), this, 4, 20, 44)->setBuddy(
-      deviceName = makeLineEdit(7, QStringLiteral("Наименование прибора в SMS"), this));
-  deviceName->setGeometry(48, 20, 64, 20);
-
-  ringCount = new ArrowSpinBox(this);
+  auto* row = new QWidget(this);
+  row->setGeometry(2, 19, 682, 22);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(3);
+  const auto add = [row, h](const QString& caption, QWidget* field, int width) {
+    auto* l = new QLabel(caption, row);
+    l->setBuddy(field);
+    field->setParent(row);
+    field->setFixedSize(width, 20);
+    h->addWidget(l);
+    h->addWidget(field);
+  };
+  deviceName = makeLineEdit(7, QStringLiteral("Наименование прибора в SMS"), row);
+  add(QStringLiteral("Прибор:"), deviceName, 62);
+  ringCount = new ArrowSpinBox(row);
   ringCount->setRange(1, 10);
   ringCount->setToolTip(QStringLiteral("Количество звонков"));
-  label(QStringLiteral("Звонков:"), this, 116, 20, 52)->setBuddy(ringCount);
-  ringCount->setGeometry(168, 20, 42, 20);
-
-  sim1Balance = makeLineEdit(5, QStringLiteral("Код запроса баланса для SIM1"), this);
-  label(QStringLiteral("Баланс SIM1:"), this, 214, 20, 72)->setBuddy(sim1Balance);
-  sim1Balance->setGeometry(286, 20, 50, 20);
-
-  sim2Balance = makeLineEdit(5, QStringLiteral("Код запроса баланса для SIM2"), this);
-  label(QStringLiteral("Баланс SIM2:"), this, 340, 20, 72)->setBuddy(sim2Balance);
-  sim2Balance->setGeometry(412, 20, 50, 20);
-
-  password = makeLineEdit(7, QStringLiteral("Пароль управления прибором"), this);
-  label(QStringLiteral("Пароль:"), this, 466, 20, 46)->setBuddy(password);
-  password->setGeometry(512, 20, 64, 20);
-
-  thermo = makeButton(QStringLiteral("Термоконтроль"), QStringLiteral("Настройка параметров термоконтроля"), this);
-  thermo->setGeometry(580, 19, 102, 22);
+  add(QStringLiteral("Звонков:"), ringCount, 40);
+  sim1Balance = makeLineEdit(5, QStringLiteral("Код запроса баланса для SIM1"), row);
+  add(QStringLiteral("Баланс SIM1:"), sim1Balance, 48);
+  sim2Balance = makeLineEdit(5, QStringLiteral("Код запроса баланса для SIM2"), row);
+  add(QStringLiteral("Баланс SIM2:"), sim2Balance, 48);
+  password = makeLineEdit(7, QStringLiteral("Пароль управления прибором"), row);
+  add(QStringLiteral("Пароль:"), password, 62);
+  h->addStretch();
+  thermo = makeButton(QStringLiteral("Термоконтроль"), QStringLiteral("Настройка параметров термоконтроля"), row);
+  h->addWidget(thermo);
 }
 
 void ConfigTab::buildPhoneBlock() {
@@ -93,7 +100,7 @@ void ConfigTab::buildPhoneBlock() {
   label(QStringLiteral("Телефонные номера:"), this, 4, 44, 200, 16);
   for (int c = 0; c < kPhoneFlagCount; ++c) {
     auto* heading = label(QString::fromUtf8(kPhoneFlagColumns[c].heading), this,
-                          kFirstFlagX + kFlagStep * c - 14, kHeadY, kFlagStep, 16);
+                          kFirstFlagX + kFlagStep * c - 16, kHeadY, kFlagStep + 6, 16);
     heading->setAlignment(Qt::AlignHCenter);
   }
   for (int r = 0; r < kPhoneSlots; ++r) {
@@ -120,8 +127,8 @@ void ConfigTab::buildPhoneBlock() {
 
 void ConfigTab::buildLoopRows() {
   // Check boxes A..G; captions and tooltips follow the loop type.
-  constexpr std::array<std::array<int, 2>, 7> kChecks{{{96, 38}, {134, 36}, {170, 42}, {212, 56},
-                                                       {268, 48}, {316, 56}, {372, 40}}};
+  constexpr std::array<std::array<int, 2>, 7> kChecks{{{96, 38}, {134, 36}, {170, 46}, {216, 56},
+                                                       {272, 48}, {320, 56}, {376, 40}}};
   for (int l = 0; l < 2; ++l) {
     LoopRowWidgets& row = loops[l];
     const int y = 284 + 22 * l;
@@ -145,9 +152,9 @@ void ConfigTab::buildLoopRows() {
     row.checks[2]->setText(QStringLiteral("Тел."));
     row.checks[2]->setToolTip(QStringLiteral("Управление по SMS"));
     for (int c = 3; c < 7; ++c) row.checks[c]->setAccessibleName(QStringLiteral("ШС%1 флажок %2").arg(loop).arg(c + 1));
-    row.firstTimeLabel = label(QStringLiteral("-"), this, 414, y, 68);
+    row.firstTimeLabel = label(QStringLiteral("-"), this, 417, y, 68);
     row.firstTime = new QComboBox(this);
-    row.firstTime->setGeometry(482, y, 66, 20);
+    row.firstTime->setGeometry(485, y, 64, 20);
     row.firstTime->setAccessibleName(QStringLiteral("Время 1 ШС") + loop);
     row.secondTimeLabel = label(QStringLiteral("-"), this, 552, y, 52);
     row.secondTime = new QComboBox(this);
@@ -159,6 +166,11 @@ void ConfigTab::buildLoopRows() {
 void ConfigTab::buildRightColumn() {
   auto* column = new QWidget(this);
   column->setGeometry(684, 0, 202, 340);
+  // The column is as narrow as on the original workstations: a pixel less
+  // of type keeps every caption whole.
+  QFont small = column->font();
+  small.setPixelSize(std::max(9, QFontInfo(small).pixelSize() - 1));
+  column->setFont(small);
   auto* v = new QVBoxLayout(column);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(1);
@@ -205,7 +217,7 @@ void ConfigTab::buildRightColumn() {
 
   auto* options = new QGroupBox(column);
   auto* ov = new QVBoxLayout(options);
-  ov->setContentsMargins(3, 2, 3, 2);
+  ov->setContentsMargins(1, 2, 0, 2);
   ov->setSpacing(0);
   outputFaultControl = new QCheckBox(QStringLiteral("Контроль выходов -Т/-С"), options);
   outputFaultControl->setToolTip(QStringLiteral("Контроль выходов -Т/-С на наличие неисправности"));
