@@ -5,11 +5,10 @@ set -euo pipefail
 
 TIRM_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   libhidapi-dev libhidapi-hidraw0 libusb-dev libusb-0.1-4
   libpcre2-dev libpng-dev zlib1g-dev libopencore-amrnb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  libgtest-dev libgmock-dev
 )
 
 tirm_install_missing() {
