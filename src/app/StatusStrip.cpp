@@ -42,6 +42,4 @@ void StatusStrip::setOperation(const QString& text, const QColor& color) {
   setColoredText(operation, text, color);
 }
 
-void StatusStrip::setOperationText(const QString& text) { operation->setText(text); }
-
 }  // namespace tirm

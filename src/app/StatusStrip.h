@@ -15,8 +15,6 @@ class StatusStrip : public QWidget {
   void setConnection(const QString& text, const QColor& color);
   void setDeviceType(const QString& text);  // its colour is never changed
   void setOperation(const QString& text, const QColor& color);
-  // Keeps the colour that the previous message set.
-  void setOperationText(const QString& text);
 
   QLabel* connection = nullptr;
   QLabel* deviceType = nullptr;
