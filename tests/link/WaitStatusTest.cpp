@@ -21,37 +21,25 @@ struct WaitFixture : ::testing::Test {
   FrameIo io() { return FrameIo(link, handle, frame, sleeper); }
 };
 
-TEST_F(WaitFixture, BusyTwiceThenDone) {
-  panel.busyReads = 2;
-  FrameIo f = io();
-  f.send1(CmdConfig, 0);
-  EXPECT_EQ(f.waitStatus(), kStatusOk);
-  EXPECT_EQ(sleeper.sleeps, 3);
-  EXPECT_EQ(frame.command(), CmdConfig);
-}
-
-TEST_F(WaitFixture, ZeroOnFirstReadCostsOneSleep) {
-  FrameIo f = io();
-  f.send1(CmdConfig, 0);
-  EXPECT_EQ(f.waitStatus(), kStatusOk);
-  EXPECT_EQ(sleeper.sleeps, 1);
-}
-
-TEST_F(WaitFixture, FiveHundredBusyReadsTimeOut) {
-  panel.busyReads = 500;
-  FrameIo f = io();
-  f.send1(CmdConfig, 0);
-  EXPECT_EQ(f.waitStatus(), kStatusTimeout);
-  EXPECT_EQ(frame.status(), kStatusTimeout);
-  EXPECT_EQ(sleeper.sleeps, 500);
-}
-
-TEST_F(WaitFixture, FourHundredNinetyNineBusyReadsStillSucceed) {
-  panel.busyReads = 499;
-  FrameIo f = io();
-  f.send1(CmdConfig, 0);
-  EXPECT_EQ(f.waitStatus(), kStatusOk);
-  EXPECT_EQ(sleeper.sleeps, 500);
+TEST_F(WaitFixture, BusyAnswersAndTheTimeOut) {
+  struct Case {
+    int busyReads;
+    uint8_t status;
+    int sleeps;
+  };
+  // A 0 on the first read costs one sleep; 500 busy reads end in 0xFF.
+  const Case cases[] = {{0, kStatusOk, 1}, {2, kStatusOk, 3}, {499, kStatusOk, 500}, {500, kStatusTimeout, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busyReads);
+    panel.busyReads = c.busyReads;
+    sleeper.sleeps = 0;
+    FrameIo f = io();
+    f.send1(CmdConfig, 0);
+    EXPECT_EQ(f.waitStatus(), c.status);
+    EXPECT_EQ(frame.status(), c.status);
+    EXPECT_EQ(sleeper.sleeps, c.sleeps);
+    EXPECT_EQ(frame.command(), CmdConfig);
+  }
 }
 
 TEST_F(WaitFixture, FailedReadsCountAsBusyAndTimeOut) {
