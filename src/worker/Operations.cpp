@@ -45,7 +45,7 @@ bool blockSend(OperationContext& c, uint8_t command, bool countProgress) {
   return true;
 }
 
-void opPoll(OperationContext&) {}  // the poll runs without a device handle
+void opPoll(OperationContext& c) { pollPresence(c.mailbox, c.io.link(), c.dfu); }
 
 void opRestart(OperationContext& c) { c.io.send1(CmdRestart, 0); }
 
@@ -367,35 +367,31 @@ void executeOperation(uint8_t code, OperationMailbox& m, HidLink& hid, DfuLink& 
     m.finish(code, false);
     return;
   }
-  if (code == OpPoll) {
-    pollPresence(m, hid, dfu);
-    m.finish(code, true);
-    return;
-  }
+  const auto run = [&](HidHandle handle) {
+    FrameIo io(hid, handle, m.frame, sleeper);
+    OperationContext context{m, io, dfu};
+    row->run(context);
+  };
   const Kind kind = soleKind(m);
-  if (!admits(row->needs, kind)) {
+  if (row->needs == Needs::Nothing) {
+    run(nullptr);  // the poll opens what it looks for itself
+  } else if (!admits(row->needs, kind)) {
     // OpRestart reports completion even without a device.
     m.finish(code, code == OpRestart);
     return;
-  }
-  if (kind == Kind::Dfu) {
+  } else if (kind == Kind::Dfu) {
     if (!dfu.open(kDfuIds.vendor, kDfuIds.product)) {
       m.finish(code, false);
       return;
     }
-    FrameIo io(hid, nullptr, m.frame, sleeper);
-    OperationContext context{m, io, dfu};
-    row->run(context);
+    run(nullptr);
     dfu.close();
-    m.finish(code, true);
-    return;
+  } else {
+    const UsbIds ids = kind == Kind::App ? kAppIds : kLoaderIds;
+    HidHandle handle = hid.open(ids.vendor, ids.product);
+    run(handle);
+    hid.close(handle);
   }
-  const UsbIds ids = kind == Kind::App ? kAppIds : kLoaderIds;
-  HidHandle handle = hid.open(ids.vendor, ids.product);
-  FrameIo io(hid, handle, m.frame, sleeper);
-  OperationContext context{m, io, dfu};
-  row->run(context);
-  hid.close(handle);
   m.finish(code, true);
 }
 
