@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Soak run of the program against the virtual panel, under AddressSanitizer
-# with leak detection: soak.sh [SECONDS] (default 3600). Prints the cycles
-# done, the failures reported, the resident memory at start and end and the
-# longest time the GUI thread did not answer. Not part of scripts/test.sh.
+# with leak detection: soak.sh [SECONDS] [--plain] (default 3600 s; --plain
+# builds without sanitizers, for the GUI's pauses as a user meets them).
+# Prints the cycles done, the failures reported, the resident memory at start
+# and end and the longest time the GUI thread did not answer. Not part of
+# scripts/test.sh. TIRM_SOAK_STACKS=1 also writes the GUI thread's stack
+# whenever it stays silent for 90 ms.
 set -euo pipefail
 seconds=${1:-3600}
+sanitize=ON
+[ "${2:-}" = --plain ] && sanitize=OFF
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$top/${TIRM_SOAK_DIR:-build-soak}
+[ $sanitize = OFF ] && dir=$dir-plain
 
 source "$top/scripts/deps.sh"
 
-cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRM_SANITIZE=ON -DTIRM_BENCH=OFF >/dev/null
+cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRM_SANITIZE=$sanitize -DTIRM_BENCH=OFF >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" --target tirm-soak tirm_virtual_panel tirm_virtual_bootloader
 
 # A small quarantine keeps freed memory from counting as resident, so the

@@ -22,8 +22,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <csignal>
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
 #include <fstream>
+#include <malloc.h>
+#include <mutex>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <string>
@@ -31,6 +38,10 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "Application.h"
 #include "Colours.h"
@@ -57,6 +68,17 @@ long residentKiB() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Heap bytes in use: flat over hours means nothing accumulates, whatever
+// the allocator keeps resident.
+long heapKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 // File dialogs answered with names in the soak's folder; boxes recorded.
@@ -129,6 +151,98 @@ class Pinger {
   std::thread thread_;
 };
 
+// When the GUI thread stays silent, its stack is written out: that names
+// what it waits on.
+std::atomic<long long> lastTickMs{0};
+std::atomic<bool> inFileRoundTrip{false};
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void writeStack(int) {
+  void* frames[48];
+  const int n = backtrace(frames, 48);
+  static const char kHead[] = "soak: the GUI thread's stack during a stall:\n";
+  (void)!write(2, kHead, sizeof kHead - 1);
+  backtrace_symbols_fd(frames, n, 2);
+}
+
+class StallWatch {
+ public:
+  StallWatch() : gui_(pthread_self()) {
+    std::signal(SIGUSR1, writeStack);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~StallWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    long long dumpedFor = -1;
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const long long last = lastTickMs.load();
+      if (last == 0 || inFileRoundTrip || last == dumpedFor || nowMs() - last < 90) continue;
+      dumpedFor = last;
+      pthread_kill(gui_, SIGUSR1);
+    }
+  }
+  pthread_t gui_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A thread that only sleeps 20 ms at a time: its late wakes are the
+// machine's own pauses (a virtual machine's stolen time, the scheduler), to
+// tell apart from the GUI thread's.
+class MachineClock {
+ public:
+  struct Span {
+    long long from, to;
+  };
+  MachineClock() {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~MachineClock() {
+    stop_ = true;
+    thread_.join();
+  }
+  long longestMs() const { return longest_; }
+  long over100() const { return over100_; }
+  // How much of [from, to] the machine itself was paused.
+  long sharedMs(long long from, long long to) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    long long shared = 0;
+    for (const Span& s : spans_) shared += std::max(0LL, std::min(to, s.to) - std::max(from, s.from));
+    return static_cast<long>(shared);
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      const long long before = nowMs();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const long long after = nowMs();
+      const long late = static_cast<long>(after - before - 20);
+      longest_ = std::max(longest_.load(), late);
+      if (late > 100) ++over100_;
+      if (late > 20) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        spans_.push_back({before + 20, after});
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::vector<Span> spans_;
+  std::atomic<long> longest_{0};
+  std::atomic<long> over100_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 enum class Act { ReadConfig, WriteConfig, ReadKeys, WriteKeys, ReadLog, ReadState, ReadImei, ConfigFile, KeyFile, JournalFile };
 constexpr const char* kDispatch[] = {"config.readDevice", "config.writeDevice", "keys.readDevice", "keys.writeDevice",
                                      "log.readDevice", "state.readDevice", "state.readImei"};
@@ -179,14 +293,26 @@ int main(int argc, char* argv[]) {
   });
   answer.start(20);
 
-  // The GUI thread's lateness as a 20 ms timer sees it.
+  // The GUI thread's lateness as a 20 ms timer sees it, with what the soak
+  // was doing at the time; a file round trip is the user's own wait.
+  const char* phase = "start";
   long longestLateMs = 0;
+  struct Pause {
+    long long from, to;
+    const char* phase;
+  };
+  std::vector<Pause> pauses;  // over 100 ms
+  MachineClock machine;
   QElapsedTimer tick;
   tick.start();
   QTimer late;
   late.setTimerType(Qt::PreciseTimer);
   QObject::connect(&late, &QTimer::timeout, [&] {
-    longestLateMs = std::max(longestLateMs, static_cast<long>(tick.restart()) - 20);
+    const long lateMs = static_cast<long>(tick.restart()) - 20;
+    lastTickMs = nowMs();
+    if (std::strncmp(phase, "file", 4) == 0) return;
+    longestLateMs = std::max(longestLateMs, lateMs);
+    if (lateMs > 100) pauses.push_back({lastTickMs - lateMs, lastTickMs, phase});
   });
   late.start(20);
 
@@ -213,6 +339,9 @@ int main(int argc, char* argv[]) {
     panel->busyReads = 0;
   };
 
+  // TIRM_SOAK_STACKS=1 writes the GUI thread's stack at each stall.
+  std::optional<StallWatch> watch;
+  if (std::getenv("TIRM_SOAK_STACKS")) watch.emplace();
   Pinger pinger(SingleInstance::serverName().toStdString());
   SoakDialogs configFile(dir.filePath(QStringLiteral("CFG.bin")));
   SoakDialogs keyFile(dir.filePath(QStringLiteral("TMB.bin")));
@@ -224,6 +353,7 @@ int main(int argc, char* argv[]) {
   waitFor([&] { return mailbox.identified != 0; }, 10000);
   spin(2000);
   const long rssStart = residentKiB();
+  const long heapStart = heapKiB();
   const auto start = Clock::now();
   auto lastReport = start;
   std::printf("soak: %d s; resident memory at start %ld KiB\n", seconds, rssStart);
@@ -234,19 +364,20 @@ int main(int argc, char* argv[]) {
     ++cycles;
     if (act == Act::ConfigFile || act == Act::KeyFile || act == Act::JournalFile) {
       if (!waitFor([&] { return mailbox.idle(); }, 60000)) continue;
+      if (act == Act::JournalFile && mailbox.eventList.empty()) continue;  // a journal holds one record at least
       ConfigImage& image = controller.feature<ConfigActions>().image;
       const ConfigImage imageBefore = image;
       const KeyList keysBefore = mailbox.keyList;
       bool ok = false;
       QElapsedTimer took;
       took.start();
+      phase = "file save and load";
+      inFileRoundTrip = true;
       if (act == Act::ConfigFile) {
         ok = saveConfigFile(configFile, image) && loadConfigFile(configFile, image) && image == imageBefore;
       } else if (act == Act::KeyFile) {
         ok = saveKeyFile(keyFile, mailbox.keyList) && loadKeyFile(keyFile, mailbox.keyList) &&
              mailbox.keyList == keysBefore;
-      } else if (mailbox.eventList.empty()) {
-        continue;  // a journal holds one record at least
       } else {
         const std::optional<Journal> j = saveJournalFile(journalFile, mailbox.logClock, mailbox.eventList)
                                              ? loadJournalFile(journalFile)
@@ -254,6 +385,8 @@ int main(int argc, char* argv[]) {
         ok = j && j->events == mailbox.eventList;
       }
       longestFileMs = std::max(longestFileMs, static_cast<long>(took.elapsed()));
+      phase = "between operations";
+      inFileRoundTrip = false;
       ok ? ++successes : ++wrong;
       if (!ok) std::fprintf(stderr, "soak: file round trip %d failed\n", static_cast<int>(act));
       continue;
@@ -288,6 +421,7 @@ int main(int argc, char* argv[]) {
     if (fault == Fault::Echo) panel->echoFaults = {{{-1, -1, 0, skip, true}, 0, 0x40}};
     if (fault == Fault::Busy) panel->busyReads = 2;
     if (fault == Fault::UnplugBetween) {
+      phase = "unplug between operations";
       ++unplugs;
       plug(false);
       waitFor([&] { return mailbox.identified == 0; }, 5000);
@@ -298,7 +432,8 @@ int main(int argc, char* argv[]) {
     const bool expectFailure = fault == Fault::Status || fault == Fault::Echo || fault == Fault::UnplugDuring;
     faults += fault != Fault::None;
     app->window().statusStrip->setOperation(QString(), kColorInfo);
-    controller.dispatch(kDispatch[static_cast<int>(act)]);
+    phase = kDispatch[static_cast<int>(act)];
+    controller.dispatch(phase);
     if (fault == Fault::UnplugDuring) {
       ++unplugs;
       plug(false);
@@ -307,6 +442,7 @@ int main(int argc, char* argv[]) {
     waitFor([&] { return mailbox.idle(); }, 90000);
     spin(50);
     if (fault == Fault::UnplugDuring) plug(true);
+    phase = "between operations";
     clearFaults();
     const QString text = app->window().statusStrip->operation->text();
     const QColor colour = app->window().statusStrip->operation->palette().color(QPalette::WindowText);
@@ -322,12 +458,21 @@ int main(int argc, char* argv[]) {
     }
     if (Clock::now() - lastReport > std::chrono::minutes(5)) {
       lastReport = Clock::now();
-      std::printf("soak: %ld cycles, resident memory %ld KiB\n", cycles, residentKiB());
+      std::printf("soak: %ld cycles, resident memory %ld KiB, heap in use %ld KiB\n", cycles, residentKiB(), heapKiB());
       std::fflush(stdout);
     }
   }
 
   const long rssEnd = residentKiB();
+  const long heapEnd = heapKiB();
+  long ownPauses = 0, longestOwnMs = 0;
+  for (const Pause& p : pauses) {
+    const long own = static_cast<long>(p.to - p.from) - machine.sharedMs(p.from, p.to);
+    std::fprintf(stderr, "soak: GUI thread late by %lld ms during %s, %ld ms of it not the machine's\n",
+                 p.to - p.from, p.phase, own);
+    longestOwnMs = std::max(longestOwnMs, own);
+    ownPauses += own > 100;
+  }
   std::printf("soak: cycles done                      %ld\n", cycles);
   std::printf("soak: faults injected                  %ld (unplugs %ld)\n", faults, unplugs);
   std::printf("soak: failures reported correctly      %ld\n", reportedFailures);
@@ -335,7 +480,11 @@ int main(int argc, char* argv[]) {
   std::printf("soak: outcomes not as expected         %ld\n", wrong);
   std::printf("soak: file boxes with errors           %d\n", configFile.errors + keyFile.errors + journalFile.errors);
   std::printf("soak: resident memory start / end      %ld / %ld KiB\n", rssStart, rssEnd);
-  std::printf("soak: longest timer lateness           %ld ms\n", longestLateMs);
+  std::printf("soak: heap in use start / end          %ld / %ld KiB\n", heapStart, heapEnd);
+  std::printf("soak: longest timer lateness           %ld ms (%zu over 100 ms)\n", longestLateMs, pauses.size());
+  std::printf("soak: a sleeping thread's lateness     %ld ms (%ld over 100 ms): the machine's own pauses\n",
+              machine.longestMs(), machine.over100());
+  std::printf("soak: GUI pauses beyond the machine's  longest %ld ms, %ld over 100 ms\n", longestOwnMs, ownPauses);
   std::printf("soak: longest file save + load         %ld ms\n", longestFileMs);
   std::printf("soak: longest ping answer (socket)     %ld ms over %ld pings, %ld failed\n", pinger.longestMs.load(),
               pinger.pings.load(), pinger.failed.load());
