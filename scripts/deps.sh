@@ -8,7 +8,7 @@ TIRM_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   libhidapi-dev libhidapi-hidraw0 libusb-dev libusb-0.1-4
   libpcre2-dev libpng-dev zlib1g-dev libopencore-amrnb-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev dbus-daemon
 )
 # Making the Debian package (scripts/package.sh) and checking it (scripts/test.sh).
 TIRM_PACKAGING_PACKAGES=(dpkg-dev file)
