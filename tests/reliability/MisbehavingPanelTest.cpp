@@ -12,11 +12,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <vector>
 
 #include "AppFixture.h"
 #include "Colours.h"
 #include "ConfigTab.h"
+#include "KeyActions.h"
+#include "KeyEditWindow.h"
+#include "KeyReadWindow.h"
 #include "KeysTab.h"
 #include "LogTab.h"
 #include "StateTab.h"
@@ -28,8 +32,8 @@
 namespace tirm {
 namespace {
 
-enum class Act { ReadConfig, WriteConfig, ReadKeys, WriteKeys, ReadLog, SetClock, ReadState, ReadImei, Identify,
-                 Update, SoundWrite };
+enum class Act { ReadConfig, WriteConfig, ReadKeys, WriteKeys, KeyAtReader, ReadLog, SetClock, ReadState, ReadImei,
+                 Identify, Update, SoundWrite };
 
 enum class Fault {
   Unplug,        // pulled out after `skip` requests
@@ -96,6 +100,16 @@ const Row kRows[] = {
   {"WriteKeysWrongBlock",        Act::WriteKeys, Fault::WrongBlock, CmdWriteBlock, 1, "Ошибка записи ключей (FE04)", nullptr},
   {"WriteKeysShortStatus",       Act::WriteKeys, Fault::ShortStatus, -1, 0, "Ошибка записи ключей (FF04)", nullptr},
   {"WriteKeysOddStatus",         Act::WriteKeys, Fault::OddStatus, CmdKeys, 0, "Ошибка записи ключей (9C07)", nullptr},
+
+  // The key editor's "read at the reader": its window shows the status alone.
+  {"ReaderUnplug",               Act::KeyAtReader, Fault::Unplug, -1, 0, "Истекло время ожидания ключа (FF)", nullptr},
+  {"ReaderModeChange",           Act::KeyAtReader, Fault::ModeChange, -1, 0, "Истекло время ожидания ключа (FF)", nullptr},
+  {"ReaderBusy",                 Act::KeyAtReader, Fault::BusyForever, -1, 0, "Истекло время ожидания ключа (FF)", nullptr},
+  {"ReaderWrongCommand",         Act::KeyAtReader, Fault::WrongCommand, CmdKeys, 0, "Истекло время ожидания ключа (FE)", nullptr},
+  {"ReaderWrongSub",             Act::KeyAtReader, Fault::WrongBlock, CmdKeys, 0, "Истекло время ожидания ключа (FE)", nullptr},
+  {"ReaderShortStatus",          Act::KeyAtReader, Fault::ShortStatus, -1, 0, "Истекло время ожидания ключа (FF)", nullptr},
+  {"ReaderShortAnswer",          Act::KeyAtReader, Fault::ShortData, -1, 0, "Истекло время ожидания ключа (FF)", nullptr},
+  {"ReaderOddStatus",            Act::KeyAtReader, Fault::OddStatus, CmdKeys, 0, "Истекло время ожидания ключа (9C)", nullptr},
 
   {"ReadLogUnplugAtHeader",      Act::ReadLog, Fault::Unplug, -1, 0, "Ошибка чтения регистратора (FF08)", nullptr},
   {"ReadLogUnplugAtBatch",       Act::ReadLog, Fault::Unplug, -1, 1, "Ошибка чтения регистратора (FF08)", nullptr},
@@ -180,6 +194,8 @@ struct MisbehavingPanel : test::AppFixture, ::testing::WithParamInterface<Row> {
     controller.feature<UpdateActions>().setTiming({2, 1, 300});
     controller.feature<UpdateActions>().setBackupRoot(dir.filePath(QStringLiteral("backups")));
     controller.feature<VoiceActions>().setCheckInterval(1);
+    // The reader's window counts its 10 seconds in 50 ms ticks.
+    controller.feature<KeyActions>().setReaderTicker(std::make_unique<TimerTicker>(50));
     startWorker();
   }
 
@@ -208,6 +224,18 @@ struct MisbehavingPanel : test::AppFixture, ::testing::WithParamInterface<Row> {
       case Act::WriteConfig: window.configTab->writeDevice->click(); break;
       case Act::ReadKeys: window.keysTab->readDevice->click(); break;
       case Act::WriteKeys: window.keysTab->writeDevice->click(); break;
+      case Act::KeyAtReader:
+        // The editor of slot 1 opens; its reader button runs the reader's
+        // window until the result or the time is up, then the editor closes.
+        controller.feature<KeyActions>().showKeyList(0);
+        QTimer::singleShot(0, [this] {
+          if (auto* editor = window.findChild<KeyEditWindow*>()) {
+            editor->readKey->click();
+            editor->close();
+          }
+        });
+        controller.dispatch("keys.edit");
+        break;
       case Act::ReadLog: window.logTab->readDevice->click(); break;
       case Act::SetClock:
         window.logTab->clockField->setText(QStringLiteral("2024.03.15 10:20:30"));
@@ -295,14 +323,19 @@ TEST_P(MisbehavingPanel, EndsInItsFailureTextAndLeavesTheProgramUsable) {
   EXPECT_TRUE(dialogs.fileDialogs.empty()) << "no file was touched";
   EXPECT_FALSE(controller.procedureRunning());
   EXPECT_TRUE(window.isEnabled());
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != &window) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != &window) {
+      EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+    }
+  }
   // A write sends the image as the editor held it when the user confirmed.
   if (r.act == Act::WriteConfig) imageBefore = mailbox.configToWrite;
   EXPECT_EQ(config().image, imageBefore) << "the editor's configuration is the user's";
   // A failed key read has replaced the slots of the blocks it received
   // before the failure, as the list shows; nothing else changes the table.
-  if (r.act != Act::ReadKeys) EXPECT_EQ(mailbox.keyList, keysBefore);
+  if (r.act != Act::ReadKeys) {
+    EXPECT_EQ(mailbox.keyList, keysBefore);
+  }
 
   recover();
 }
