@@ -1,8 +1,7 @@
-// A D-Bus call made without a time-out of its own, to a peer that does not
-// answer, ends after the program's bound instead of D-Bus's 25 s; answers
-// that come are unaffected. The peer is served on the calling thread in the
-// first case, as the accessibility registry's answer was held up, and on a
-// thread of its own in the second.
+// A call to the accessibility registry made without a time-out of its own
+// ends after the program's bound when the registry does not answer, instead
+// of D-Bus's 25 s; an answer within the bound arrives, and calls to anyone
+// else keep waiting as long as they asked for.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -25,7 +24,24 @@ class Peer : public QObject {
   QString Echo(const QString& text) { return text; }
 };
 
-class BoundedDbusCalls : public ::testing::Test {
+struct Case {
+  const char* name;
+  const char* service;
+  bool servedByCaller;  // the caller's own thread serves it: it cannot answer while the call waits
+  int busyMs;           // else its thread is busy this long before it answers
+  int boundMs;
+  bool answered;
+};
+
+const Case kCases[] = {
+    {"SilentRegistryIsLeftAfterTheBound", tirm::kAccessibilityRegistry, true, 0, 300, false},
+    {"RegistryAnswerWithinTheBoundArrives", tirm::kAccessibilityRegistry, false, 0, 10000, true},
+    {"OtherServiceIsWaitedForPastTheBound", "org.tirm.TestPeer", false, 1500, 300, true},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class BoundedDbusCalls : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
@@ -33,15 +49,15 @@ class BoundedDbusCalls : public ::testing::Test {
     bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     ASSERT_TRUE(bus_.waitForStarted());
     ASSERT_TRUE(bus_.waitForReadyRead(10000));
-    address_ = QString::fromUtf8(bus_.readLine().trimmed());
-    caller_ = QDBusConnection::connectToBus(address_, QStringLiteral("caller"));
-    served_ = QDBusConnection::connectToBus(address_, QStringLiteral("served"));
+    const QString address = QString::fromUtf8(bus_.readLine().trimmed());
+    caller_ = QDBusConnection::connectToBus(address, QStringLiteral("caller"));
+    served_ = QDBusConnection::connectToBus(address, QStringLiteral("served"));
     ASSERT_TRUE(caller_.isConnected());
-    ASSERT_TRUE(served_.registerService(QStringLiteral("org.tirm.TestPeer")));
-    tirm::setDbusCallBound(300);
+    ASSERT_TRUE(served_.registerService(QString::fromLatin1(GetParam().service)));
   }
   void TearDown() override {
-    tirm::setDbusCallBound(tirm::kDbusCallBoundMs);
+    tirm::setRegistryCallBound(tirm::kRegistryCallBoundMs);
+    served_.unregisterObject(QStringLiteral("/peer"));
     QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
     QDBusConnection::disconnectFromBus(QStringLiteral("served"));
     if (peerThread_.isRunning()) {
@@ -51,42 +67,47 @@ class BoundedDbusCalls : public ::testing::Test {
     bus_.kill();
     bus_.waitForFinished();
   }
-  QDBusMessage echo() {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.tirm.TestPeer"), QStringLiteral("/peer"),
-                                          QStringLiteral("org.tirm.TestPeer"), QStringLiteral("Echo"))
-           << QStringLiteral("ping");
-  }
 
   QProcess bus_;
-  QString address_;
   QDBusConnection caller_{QString()};
   QDBusConnection served_{QString()};
+  Peer callerThreadPeer_;
   QThread peerThread_;
 };
 
-TEST_F(BoundedDbusCalls, UnansweredCallEndsAfterTheBound) {
-  Peer peer;  // served by this thread, which the call blocks
-  ASSERT_TRUE(served_.registerObject(QStringLiteral("/peer"), &peer, QDBusConnection::ExportAllSlots));
+TEST_P(BoundedDbusCalls, CallEndsAsItsServiceAndBoundSay) {
+  const Case& c = GetParam();
+  Peer* peer = &callerThreadPeer_;
+  if (!c.servedByCaller) {
+    peer = new Peer;
+    peer->moveToThread(&peerThread_);
+    QObject::connect(&peerThread_, &QThread::finished, peer, &QObject::deleteLater);
+    peerThread_.start();
+    // The call queues behind this on the peer's thread.
+    if (c.busyMs > 0) QMetaObject::invokeMethod(peer, [ms = c.busyMs] { QThread::msleep(static_cast<unsigned long>(ms)); });
+  }
+  ASSERT_TRUE(served_.registerObject(QStringLiteral("/peer"), peer, QDBusConnection::ExportAllSlots));
+  tirm::setRegistryCallBound(c.boundMs);
+
+  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(c.service), QStringLiteral("/peer"),
+                                                     QStringLiteral("org.tirm.TestPeer"), QStringLiteral("Echo"));
+  call << QStringLiteral("ping");
   QElapsedTimer took;
   took.start();
-  const QDBusMessage reply = caller_.call(echo());
-  EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-  EXPECT_EQ(QDBusError(reply).type(), QDBusError::NoReply);
-  EXPECT_LT(took.elapsed(), 20000) << "the call waited D-Bus's own 25 s";
-  served_.unregisterObject(QStringLiteral("/peer"));
+  const QDBusMessage reply = caller_.call(call);
+
+  if (c.answered) {
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toString(), QStringLiteral("ping"));
+  } else {
+    // Without the bound the call fails the same way, but after D-Bus's 25 s.
+    EXPECT_EQ(QDBusError(reply).type(), QDBusError::NoReply);
+    EXPECT_LT(took.elapsed(), 20000) << "the call waited D-Bus's own time-out";
+  }
 }
 
-TEST_F(BoundedDbusCalls, AnswerWithinTheBoundArrives) {
-  auto* peer = new Peer;
-  peer->moveToThread(&peerThread_);
-  QObject::connect(&peerThread_, &QThread::finished, peer, &QObject::deleteLater);
-  peerThread_.start();
-  ASSERT_TRUE(served_.registerObject(QStringLiteral("/peer"), peer, QDBusConnection::ExportAllSlots));
-  const QDBusMessage reply = caller_.call(echo());
-  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-  EXPECT_EQ(reply.arguments().value(0).toString(), QStringLiteral("ping"));
-  served_.unregisterObject(QStringLiteral("/peer"));
-}
+INSTANTIATE_TEST_SUITE_P(Cases, BoundedDbusCalls, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace
 
