@@ -7,9 +7,14 @@
 # scripts/test.sh. TIRM_SOAK_STACKS=1 also writes the GUI thread's stack
 # whenever it stays silent for 90 ms.
 set -euo pipefail
-seconds=${1:-3600}
+seconds=3600
 sanitize=ON
-[ "${2:-}" = --plain ] && sanitize=OFF
+for arg in "$@"; do
+  case $arg in
+    --plain) sanitize=OFF ;;
+    *) seconds=$arg ;;
+  esac
+done
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$top/${TIRM_SOAK_DIR:-build-soak}
 [ $sanitize = OFF ] && dir=$dir-plain

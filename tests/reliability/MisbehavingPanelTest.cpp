@@ -194,8 +194,12 @@ struct MisbehavingPanel : test::AppFixture, ::testing::WithParamInterface<Row> {
     controller.feature<UpdateActions>().setTiming({2, 1, 300});
     controller.feature<UpdateActions>().setBackupRoot(dir.filePath(QStringLiteral("backups")));
     controller.feature<VoiceActions>().setCheckInterval(1);
-    // The reader's window counts its 10 seconds in 50 ms ticks.
-    controller.feature<KeyActions>().setReaderTicker(std::make_unique<TimerTicker>(50));
+    // The reader's window never runs out of its seconds here: it ends with
+    // the completion, which reaches it as in the program, queued by the worker.
+    controller.feature<KeyActions>().setReaderTicker(std::make_unique<TimerTicker>(3600 * 1000));
+    mailbox.onCompletion = [this] {
+      QMetaObject::invokeMethod(&controller, "completionStep", Qt::QueuedConnection);
+    };
     startWorker();
   }
 

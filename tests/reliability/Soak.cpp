@@ -172,6 +172,9 @@ void writeStack(int) {
 class StallWatch {
  public:
   StallWatch() : gui_(pthread_self()) {
+    // The first backtrace() loads its unwinder, which a signal handler must not.
+    void* warm[4];
+    backtrace(warm, 4);
     std::signal(SIGUSR1, writeStack);
     thread_ = std::thread([this] { run(); });
   }
@@ -386,6 +389,10 @@ int main(int argc, char* argv[]) {
         ok = j && j->events == mailbox.eventList;
       }
       longestFileMs = std::max(longestFileMs, static_cast<long>(took.elapsed()));
+      // The round trip ran without an event loop: the lateness timer starts
+      // again from here, so its next tick does not count the user's wait.
+      tick.restart();
+      lastTickMs = nowMs();
       phase = "between operations";
       inFileRoundTrip = false;
       ok ? ++successes : ++wrong;
