@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <csignal>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -156,6 +157,14 @@ class Pinger {
 // what it waits on.
 std::atomic<long long> lastTickMs{0};
 std::atomic<bool> inFileRoundTrip{false};
+
+// CPU time the calling thread has used: a pause in which the GUI thread
+// used little was a wait for the scheduler, not the program's own work.
+long long threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 long long nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
@@ -305,7 +314,9 @@ int main(int argc, char* argv[]) {
   struct Pause {
     long long from, to;
     const char* phase;
+    long long cpuMs;  // the GUI thread's own work in it
   };
+  long long lastCpuMs = threadCpuMs();
   std::vector<Pause> pauses;  // over 100 ms
   pauses.reserve(1 << 12);
   MachineClock machine;
@@ -316,9 +327,13 @@ int main(int argc, char* argv[]) {
   QObject::connect(&late, &QTimer::timeout, [&] {
     const long lateMs = static_cast<long>(tick.restart()) - 20;
     lastTickMs = nowMs();
+    const long long cpuMs = threadCpuMs();
+    const long long usedMs = cpuMs - lastCpuMs;
+    lastCpuMs = cpuMs;
     if (std::strncmp(phase, "file", 4) == 0) return;
     longestLateMs = std::max(longestLateMs, lateMs);
-    if (lateMs > 100 && pauses.size() < pauses.capacity()) pauses.push_back({lastTickMs - lateMs, lastTickMs, phase});
+    if (lateMs > 100 && pauses.size() < pauses.capacity())
+      pauses.push_back({lastTickMs - lateMs, lastTickMs, phase, usedMs});
   });
   late.start(20);
 
@@ -475,13 +490,17 @@ int main(int argc, char* argv[]) {
 
   const long rssEnd = residentKiB();
   const long heapEnd = heapKiB();
-  long ownPauses = 0, longestOwnMs = 0;
+  long ownPauses = 0, longestOwnMs = 0, busyPauses = 0;
+  long long longestBusyMs = 0;
   for (const Pause& p : pauses) {
     const long own = static_cast<long>(p.to - p.from) - machine.sharedMs(p.from, p.to);
-    std::fprintf(stderr, "soak: GUI thread late by %lld ms during %s, %ld ms of it not the machine's\n",
-                 p.to - p.from, p.phase, own);
+    std::fprintf(stderr,
+                 "soak: GUI thread late by %lld ms during %s, %ld ms of it not the machine's, %lld ms of work\n",
+                 p.to - p.from, p.phase, own, p.cpuMs);
     longestOwnMs = std::max(longestOwnMs, own);
     ownPauses += own > 100;
+    longestBusyMs = std::max(longestBusyMs, p.cpuMs);
+    busyPauses += p.cpuMs > 100;
   }
   std::printf("soak: cycles done                      %ld\n", cycles);
   std::printf("soak: faults injected                  %ld (unplugs %ld)\n", faults, unplugs);
@@ -495,6 +514,7 @@ int main(int argc, char* argv[]) {
   std::printf("soak: a sleeping thread's lateness     %ld ms (%ld over 100 ms): the machine's own pauses\n",
               machine.longestMs(), machine.over100());
   std::printf("soak: GUI pauses beyond the machine's  longest %ld ms, %ld over 100 ms\n", longestOwnMs, ownPauses);
+  std::printf("soak: GUI thread's work in a pause     longest %lld ms, %ld over 100 ms\n", longestBusyMs, busyPauses);
   std::printf("soak: longest file save + load         %ld ms\n", longestFileMs);
   std::printf("soak: longest ping answer (socket)     %ld ms over %ld pings, %ld failed\n", pinger.longestMs.load(),
               pinger.pings.load(), pinger.failed.load());
