@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <csignal>
 #include <dlfcn.h>
@@ -38,6 +37,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <stop_token>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -108,20 +108,14 @@ class SoakDialogs : public Dialogs {
 // program closing the connection is the GUI thread's answer time.
 class Pinger {
  public:
-  explicit Pinger(std::string path) : path_(std::move(path)) {
-    thread_ = std::thread([this] { run(); });
-  }
-  ~Pinger() {
-    stop_ = true;
-    thread_.join();
-  }
+  explicit Pinger(std::string path) : path_(std::move(path)) {}
   std::atomic<long> longestMs{0};
   std::atomic<long> pings{0};
   std::atomic<long> failed{0};
 
  private:
-  void run() {
-    while (!stop_) {
+  void run(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const auto start = Clock::now();
       if (!ping()) {
@@ -149,12 +143,12 @@ class Pinger {
     return ok;
   }
   std::string path_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::jthread thread_{[this](std::stop_token stop) { run(stop); }};  // last: starts after, stops before the rest
 };
 
-// When the GUI thread stays silent, its stack is written out: that names
-// what it waits on.
+// The GUI thread's last timer tick, and whether it is in a file round trip
+// (the user's own wait, not counted as a pause). When it stays silent, its
+// stack is written out: that names what it waits on.
 std::atomic<long long> lastTickMs{0};
 std::atomic<bool> inFileRoundTrip{false};
 
@@ -185,17 +179,13 @@ class StallWatch {
     void* warm[4];
     backtrace(warm, 4);
     std::signal(SIGUSR1, writeStack);
-    thread_ = std::thread([this] { run(); });
-  }
-  ~StallWatch() {
-    stop_ = true;
-    thread_.join();
+    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
   }
 
  private:
-  void run() {
+  void run(const std::stop_token& stop) {
     long long dumpedFor = -1;
-    while (!stop_) {
+    while (!stop.stop_requested()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       const long long last = lastTickMs.load();
       if (last == 0 || inFileRoundTrip || last == dumpedFor || nowMs() - last < 90) continue;
@@ -204,8 +194,7 @@ class StallWatch {
     }
   }
   pthread_t gui_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 // A thread that only sleeps 20 ms at a time: its late wakes are the
@@ -218,11 +207,7 @@ class MachineClock {
   };
   MachineClock() {
     spans_.reserve(1 << 16);  // taken before the heap's start figure, so it stays flat
-    thread_ = std::thread([this] { run(); });
-  }
-  ~MachineClock() {
-    stop_ = true;
-    thread_.join();
+    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
   }
   long longestMs() const { return longest_; }
   long over100() const { return over100_; }
@@ -235,8 +220,8 @@ class MachineClock {
   }
 
  private:
-  void run() {
-    while (!stop_) {
+  void run(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
       const long long before = nowMs();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       const long long after = nowMs();
@@ -253,8 +238,7 @@ class MachineClock {
   std::vector<Span> spans_;
   std::atomic<long> longest_{0};
   std::atomic<long> over100_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::jthread thread_;  // last: stops and joins before the members it reads go
 };
 
 enum class Act { ReadConfig, WriteConfig, ReadKeys, WriteKeys, ReadLog, ReadState, ReadImei, ConfigFile, KeyFile, JournalFile };
@@ -330,7 +314,7 @@ int main(int argc, char* argv[]) {
     const long long cpuMs = threadCpuMs();
     const long long usedMs = cpuMs - lastCpuMs;
     lastCpuMs = cpuMs;
-    if (std::strncmp(phase, "file", 4) == 0) return;
+    if (inFileRoundTrip) return;
     longestLateMs = std::max(longestLateMs, lateMs);
     if (lateMs > 100 && pauses.size() < pauses.capacity())
       pauses.push_back({lastTickMs - lateMs, lastTickMs, phase, usedMs});
