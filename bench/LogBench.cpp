@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+#include "LogActions.h"
+#include "LogOperations.h"
 #include "Application.h"
 #include "Controller.h"
 #include "Dialogs.h"
@@ -118,7 +120,7 @@ double completionToList() {
   for (int run = 0; run < 5; ++run) {
     window.logTab->events->setEvents({});
     QApplication::processEvents();
-    mailbox.eventList = bigLog();
+    controller.feature<LogActions>().log().events = bigLog();
     mailbox.frame.status() = 0;
     mailbox.frame.command() = 3;
     QElapsedTimer t;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllOperations.h"
 #include "DeviceWorker.h"
 #include "Operations.h"
 #include "SimHidLink.h"
@@ -53,24 +54,24 @@ int main(int argc, char** argv) {
       {"OpReadKeyAtReader", OpReadKeyAtReader, false, nullptr},
       {"OpReadLogHeader", OpReadLogHeader, false, nullptr},
       {"OpReadEvents (1300)", OpReadEvents, false,
-       [](OperationMailbox& m, sim::PanelModel& p) { p.events.resize(1300); m.eventCount = 1300; }},
+       [](OperationMailbox& m, sim::PanelModel& p) { p.events.resize(1300); m.data<LogRead>().eventCount = 1300; }},
       {"OpSetClock", OpSetClock, false, nullptr},
       {"OpSoundModeOn", OpSoundModeOn, false, nullptr},
       {"OpEraseSoundFile", OpEraseSoundFile, false, [](OperationMailbox&, sim::PanelModel& p) { p.soundMode = true; }},
       {"OpWriteSoundFile (3590 B)", OpWriteSoundFile, false,
-       [&](OperationMailbox& m, sim::PanelModel& p) { p.soundMode = true; m.transferData = sound.data(); m.transferLength = 3590; }},
+       [&](OperationMailbox& m, sim::PanelModel& p) { p.soundMode = true; m.data<Transfer>().data = sound.data(); m.data<Transfer>().length = 3590; }},
       {"OpReadImei", OpReadImei, false, nullptr},
       {"OpStartLoader", OpStartLoader, false,
-       [&](OperationMailbox& m, sim::PanelModel&) { m.transferData = loader.data(); m.transferLength = 6144; }},
+       [&](OperationMailbox& m, sim::PanelModel&) { m.data<Transfer>().data = loader.data(); m.data<Transfer>().length = 6144; }},
       {"OpStartLoaderV1", OpStartLoaderV1, false,
-       [&](OperationMailbox& m, sim::PanelModel&) { m.transferData = loader.data(); m.transferLength = 6144; }},
-      {"OpLoaderErase", OpLoaderErase, true, [&](OperationMailbox& m, sim::PanelModel&) { m.transferLength = 131072; }},
+       [&](OperationMailbox& m, sim::PanelModel&) { m.data<Transfer>().data = loader.data(); m.data<Transfer>().length = 6144; }},
+      {"OpLoaderErase", OpLoaderErase, true, [&](OperationMailbox& m, sim::PanelModel&) { m.data<Transfer>().length = 131072; }},
       {"OpLoaderWrite (firmware)", OpLoaderWrite, true,
-       [&](OperationMailbox& m, sim::PanelModel&) { m.transferData = firmware.data(); m.transferLength = 65536; }},
+       [&](OperationMailbox& m, sim::PanelModel&) { m.data<Transfer>().data = firmware.data(); m.data<Transfer>().length = 65536; }},
       {"OpLoaderVerify (loader)", OpLoaderVerify, true,
        [&](OperationMailbox& m, sim::PanelModel& p) {
          std::copy(loader.begin(), loader.end(), p.loader.begin());
-         m.transferData = loader.data(); m.transferLength = 6144; m.imageSelector = 1;
+         m.data<Transfer>().data = loader.data(); m.data<Transfer>().length = 6144; m.data<Transfer>().selector = 1;
        }},
   };
   std::printf("%-28s %6s %10s %10s %7s\n", "operation", "waits", "wall ms", "floor ms", "ratio");
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     if (c.setUp) c.setUp(mailbox, panel);
     mailbox.op = c.code;
     const auto start = Clock::now();
-    executeOperation(c.code, mailbox, link, dfu, sleeper);
+    executeOperation(c.code, mailbox, link, dfu, sleeper, programOperations());
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double floor = sleeper.sleeps * 50.0;
     const double ratio = floor > 0 ? wall / floor : 0;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   NullDfuLink dfu;
   RealSleeper sleeper;
   OperationMailbox mailbox;
-  DeviceWorker worker(mailbox, link, dfu, sleeper);
+  DeviceWorker worker(mailbox, link, dfu, sleeper, programOperations());
   worker.start();
   const int seconds = quick ? 2 : 10;
   const double before = cpuSeconds();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "AllOperations.h"
 #include "Controller.h"
 #include "DeviceWorker.h"
 #include "Dialogs.h"
@@ -66,9 +67,8 @@ double chainAlone(int& waits) {
   SoundWriteChain chain;
   const auto start = Clock::now();
   for (SoundNext next = chain.start(); next.post != OpNone; next = chain.complete(mailbox.frame.status())) {
-    chain.prepare(mailbox);
-    mailbox.post(next.post);
-    executeOperation(next.post, mailbox, link, dfu, sleeper);
+    mailbox.post(next.post, chain.transfer());
+    executeOperation(next.post, mailbox, link, dfu, sleeper, programOperations());
     mailbox.acknowledge();
   }
   waits = sleeper.sleeps.load();
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     link.devices = {&panel};
     NullDfuLink dfu;
     CountingRealSleeper sleeper;
-    DeviceWorker worker(mailbox, link, dfu, sleeper);
+    DeviceWorker worker(mailbox, link, dfu, sleeper, programOperations());
     worker.start();
     mailbox.appPresent = 1;
     mailbox.identified = 1;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "AllOperations.h"
 #include "Controller.h"
 #include "DeviceWorker.h"
 #include "Dialogs.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     ReenumeratingLink link(panel);
     NullDfuLink dfu;
     CountingRealSleeper sleeper;
-    DeviceWorker worker(mailbox, link, dfu, sleeper);
+    DeviceWorker worker(mailbox, link, dfu, sleeper, programOperations());
     worker.start();
     mailbox.appPresent = 1;
     mailbox.identified = 1;

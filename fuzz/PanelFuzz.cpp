@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AllOperations.h"
 #include "DfuLink.h"
 #include "OperationMailbox.h"
 #include "Operations.h"
@@ -112,20 +113,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OperationMailbox m;
   m.appPresent = loaderMode(code) ? 0 : 1;
   m.loaderPresent = loaderMode(code) ? 1 : 0;
-  m.imageSelector = in.byte();
+  m.data<Transfer>().selector = in.byte();
   // Lengths the procedures pass, and odd ones.
   const uint32_t blocks = in.byte();
-  m.transferLength = (in.byte() & 1) ? blocks * 256u : blocks * 37u;
-  if (code == OpLoaderErase) m.transferLength = (blocks % 65) * 2048u;
-  m.transferData = transfer.data();
-  m.eventCount = static_cast<uint16_t>(in.byte() | in.byte() << 8);
-  m.loaderParameter = 0x12345678;
+  m.data<Transfer>().length = (in.byte() & 1) ? blocks * 256u : blocks * 37u;
+  if (code == OpLoaderErase) m.data<Transfer>().length = (blocks % 65) * 2048u;
+  m.data<Transfer>().data = transfer.data();
+  m.data<LogRead>().eventCount = static_cast<uint16_t>(in.byte() | in.byte() << 8);
+  m.data<Transfer>().loaderParameter = 0x12345678;
 
   FuzzPanel panel(in);
   NullDfuLink dfu;
   NoSleep sleeper;
   m.op = code;
-  executeOperation(code, m, panel, dfu, sleeper);
+  executeOperation(code, m, panel, dfu, sleeper, programOperations());
   if (m.op.load() != 0 || m.done.load() != code) std::abort();
   // Bounded: at most one full status wait per request sent (and per block
   // fetched), so a panel can never keep the worker for good.

@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "Features.h"
 #include "MainWindow.h"
+#include "Program.h"
 #include "StatusStrip.h"
 
 namespace tirm {
@@ -36,7 +37,7 @@ Application::Application(ApplicationParts parts, int pollIntervalMs) : parts_(st
   mailbox_.onCompletion = [controller] {
     QMetaObject::invokeMethod(controller, "completionStep", Qt::QueuedConnection);
   };
-  worker_ = std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *parts_.sleeper);
+  worker_ = std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *parts_.sleeper, programOperations());
   worker_->start();
   controller_->startup(StartupStep::KeyTable);
   controller_->startPolling(pollIntervalMs);

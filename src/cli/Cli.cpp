@@ -16,6 +16,11 @@
 #include <thread>
 
 #include "BcdDateTime.h"
+#include "ConfigOperations.h"
+#include "KeyOperations.h"
+#include "LoaderOperations.h"
+#include "LogOperations.h"
+#include "StateOperations.h"
 #include "CliIo.h"
 #include "ConfigDiff.h"
 #include "ConfigTexts.h"
@@ -127,8 +132,8 @@ struct Panel {
 
   // Runs `code`; on failure says the window's failure text. kExitOk leaves
   // the completion to read and acknowledge.
-  int run(uint8_t code, const char* failurePrefix, const std::function<void()>& tick = {}) {
-    if (!session->run(code, tick)) {
+  int run(uint8_t code, const char* failurePrefix, std::any data = {}, const std::function<void()>& tick = {}) {
+    if (!session->run(code, std::move(data), tick)) {
       say(kDisconnectedText);
       return kExitNoPanel;
     }
@@ -214,7 +219,7 @@ int readPanelConfig(Panel& p, ConfigImage& image) {
     p.session->acknowledge();
     return e;
   }
-  image = p.session->mailbox().configRead;
+  image = p.session->result<ConfigImage>();
   p.session->acknowledge();
   say(kConfigReadText);
   return kExitOk;
@@ -240,8 +245,7 @@ int writeConfigCommand(const Arguments& a) {
   if (const int e = p.openIdentified()) return e;
   // As the window's collection before a write: a fresh checksum.
   updateChecksum(*image);
-  p.session->mailbox().configToWrite = *image;
-  const int e = p.run(OpWriteConfig, kConfigWriteFailure);
+  const int e = p.run(OpWriteConfig, kConfigWriteFailure, *image);
   p.session->acknowledge();
   if (e == kExitOk) say(kConfigWrittenText);
   return e;
@@ -284,14 +288,13 @@ int readLogCommand(const Arguments& a) {
   Panel p;
   if (const int e = p.openIdentified()) return e;
   OperationMailbox& m = p.session->mailbox();
-  m.eventCount = 0;
-  m.eventList.clear();
   if (const int e = p.run(OpReadLogHeader, kLogReadFailure)) {
     p.session->acknowledge();
     return e;
   }
-  const BcdDateTime clock = m.logClock;
-  const uint16_t total = m.eventCount;
+  const BcdDateTime clock = p.session->result<LogHeader>().clock;
+  const uint16_t total = p.session->result<LogHeader>().eventCount;
+  EventList events;
   p.session->acknowledge();
   say(kReportClockLabel + clockText(clock));
   if (total == 0) {
@@ -300,16 +303,17 @@ int readLogCommand(const Arguments& a) {
     m.progress = 0;
     StepProgress shown;
     shown.step(kLogReadingText, total);
-    const int e = p.run(OpReadEvents, kLogReadFailure, [&] { shown.at(m.progress.load(std::memory_order_relaxed)); });
+    const int e = p.run(OpReadEvents, kLogReadFailure, LogRead{total, {}},
+                        [&] { shown.at(m.progress.load(std::memory_order_relaxed)); });
     shown.at(m.progress.load());
     shown.end();
+    events = std::move(p.session->result<LogRead>().events);
     p.session->acknowledge();
     // Records read before a failure are not saved: a part of a log in a
     // file would pass for the whole of it.
     if (e) return e;
     say(kLogReadText);
   }
-  const EventList& events = m.eventList;
   if (journal) {
     if (!writeFile(*journal, journalBytes(clock, events), false, logCreateErrorText)) return kExitUsage;
     say(kJournalSavedText);
@@ -342,8 +346,7 @@ int setClockCommand(const Arguments& a) {
   }
   Panel p;
   if (const int e = p.openIdentified()) return e;
-  p.session->mailbox().clockToSet = encodeClockField(text);
-  const int e = p.run(OpSetClock, kClockSetFailure);
+  const int e = p.run(OpSetClock, kClockSetFailure, encodeClockField(text));
   p.session->acknowledge();
   if (e == kExitOk) {
     say(kClockSetText);
@@ -359,7 +362,7 @@ int stateCommand(const Arguments& a) {
     p.session->acknowledge();
     return e;
   }
-  const auto rows = stateRows(p.session->mailbox().stateRecord);
+  const auto rows = stateRows(p.session->result<StateRecord>());
   p.session->acknowledge();
   say(kStateReadText);
   if (a.has("--json")) {
@@ -382,7 +385,7 @@ int imeiCommand(const Arguments& a) {
     p.session->acknowledge();
     return e;
   }
-  const std::string text = imeiText(p.session->mailbox().imei);
+  const std::string text = imeiText(p.session->result<ImeiBytes>());
   p.session->acknowledge();
   say(kImeiReadText);
   if (a.has("--json")) {
@@ -397,11 +400,11 @@ int imeiCommand(const Arguments& a) {
 int readKeysCommand(const Arguments& a) {
   Panel p;
   if (const int e = p.openIdentified()) return e;
-  if (const int e = p.run(OpReadKeys, kKeysReadFailure)) {
+  if (const int e = p.run(OpReadKeys, kKeysReadFailure, emptyKeyList())) {
     p.session->acknowledge();
     return e;
   }
-  const KeyList keys = p.session->mailbox().keyList;
+  const KeyList keys = p.session->result<KeyList>();
   p.session->acknowledge();
   say(kKeysReadText);
   // Key codes open doors: the file is its owner's only, as the window's.
@@ -421,8 +424,7 @@ int writeKeysCommand(const Arguments& a) {
   say(kKeysLoadedText);
   Panel p;
   if (const int e = p.openIdentified()) return e;
-  p.session->mailbox().keyList = *keys;
-  const int e = p.run(OpWriteKeys, kKeysWriteFailure);
+  const int e = p.run(OpWriteKeys, kKeysWriteFailure, *keys);
   p.session->acknowledge();
   if (e == kExitOk) say(kKeysWrittenText);
   return e;
@@ -459,7 +461,6 @@ int updateCommand(const Arguments& a) {
     if (!p.status.operationText.empty()) say(p.status.operationText);
     return p.status.present ? kExitPanelFailure : kExitNoPanel;
   }
-  m.loaderParameter = file.loaderParameter;
   // As in the window: a panel this program configures is backed up first.
   UpdateChain chain(m.updateKind, m.updateKind == 1);
   UpdateBackupData backup;
@@ -468,6 +469,7 @@ int updateCommand(const Arguments& a) {
   shown.step(kUpdateFirstStepText, 0);
   auto lastSeen = std::chrono::steady_clock::now();
   uint8_t code = OpPoll;
+  std::any data;
   bool stepRunning = false;
   for (;;) {
     if (!stepRunning && std::chrono::steady_clock::now() - lastSeen > std::chrono::milliseconds(kUpdateLimitMs)) {
@@ -476,7 +478,7 @@ int updateCommand(const Arguments& a) {
       say(kUpdateLimitMessage);
       return kExitNoPanel;
     }
-    if (!p.session->run(code, [&] { if (stepRunning) shown.at(m.progress.load(std::memory_order_relaxed)); })) {
+    if (!p.session->run(code, std::move(data), [&] { if (stepRunning) shown.at(m.progress.load(std::memory_order_relaxed)); })) {
       // Dropped: the device it needs was not there. The next poll decides.
       stepRunning = false;
       code = OpPoll;
@@ -484,15 +486,15 @@ int updateCommand(const Arguments& a) {
       continue;
     }
     const UpdateCompletion c{code, p.session->status(), m.appPresent.load() != 0, m.loaderPresent.load() != 0,
-                             m.dfuPresent.load() != 0, m.dfuResult};
+                             m.dfuPresent.load() != 0, dfuResultOf(m)};
     const uint8_t command = p.session->command();
     if (stepRunning && code == updateStepRow(chain.lastPosted()).code) {
       shown.at(m.progress.load());
       stepRunning = false;
       lastSeen = std::chrono::steady_clock::now();
-      if (code == OpReadConfig && c.status == kStatusOk) backup.config = m.configRead;
+      if (code == OpReadConfig && c.status == kStatusOk) backup.config = p.session->result<ConfigImage>();
       if (code == OpReadKeys) {
-        if (c.status == kStatusOk) backup.keys = m.keyList;
+        if (c.status == kStatusOk) backup.keys = p.session->result<KeyList>();
         bool failed = false;
         const QString report = backupReport(saveUpdateBackup(backupRoot(), QDateTime::currentDateTime(), backup), failed);
         shown.end();
@@ -510,9 +512,9 @@ int updateCommand(const Arguments& a) {
       case UpdateOutcome::Post: {
         const UpdateStepRow& row = updateStepRow(next.step);
         if (row.data == UpdateData::Plain) plain = makePlainImage(file.image, file.loaderParameter);
-        m.transferData = updateStepData(row, file.image, plain);
-        m.transferLength = row.length;
-        m.imageSelector = row.imageSelector;
+        if (next.step == UpdateStep::BackupConfig) data = ConfigImage{};
+        else if (next.step == UpdateStep::BackupKeys) data = emptyKeyList();
+        else data = updateStepTransfer(row, file.image, plain, file.loaderParameter);
         if (row.text) shown.step(row.text, row.progressMax);
         code = row.code;
         stepRunning = true;
@@ -540,7 +542,6 @@ int updateCommand(const Arguments& a) {
 int writeVoiceCommand(const Arguments&) {
   Panel p;
   if (const int e = p.openIdentified()) return e;
-  OperationMailbox& m = p.session->mailbox();
   SoundWriteChain chain;
   StepProgress shown;
   SoundNext next = chain.start();
@@ -549,8 +550,7 @@ int writeVoiceCommand(const Arguments&) {
     if (next.stepText) shown.step(*next.stepText, kSoundProgressMax);
     if (next.progress) at = *next.progress;
     shown.at(at);
-    chain.prepare(m);
-    if (!p.session->run(next.post)) {
+    if (!p.session->run(next.post, chain.transfer())) {
       chain.dropped();
       shown.end();
       say(kDisconnectedText);
@@ -573,8 +573,7 @@ int writeVoiceCommand(const Arguments&) {
     say(failureMessage(kSoundWriteFailurePrefix, status, command));
     // Programming mode is left once, whatever that answers: the failure stands.
     if (done.post != OpNone) {
-      chain.prepare(m);
-      if (p.session->run(done.post)) {
+      if (p.session->run(done.post, chain.transfer())) {
         p.session->acknowledge();
         chain.complete(p.session->status());
       }

@@ -6,6 +6,7 @@
 #include "FailureText.h"
 #include "HidapiLink.h"
 #include "LibusbDfuLink.h"
+#include "Program.h"
 #include "Sleeper.h"
 
 namespace tirm {
@@ -19,14 +20,14 @@ PanelSession::PanelSession()
     : hid_(std::make_unique<HidapiLink>()),
       dfu_(std::make_unique<LibusbDfuLink>()),
       sleeper_(std::make_unique<RealSleeper>()),
-      worker_(std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *sleeper_)) {
+      worker_(std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *sleeper_, programOperations())) {
   worker_->start();
 }
 
 PanelSession::~PanelSession() { worker_->stop(); }
 
-bool PanelSession::run(uint8_t code, const std::function<void()>& tick) {
-  if (!mailbox_.post(code)) return false;
+bool PanelSession::run(uint8_t code, std::any data, const std::function<void()>& tick) {
+  if (!mailbox_.post(code, std::move(data))) return false;
   // The worker clears `op` in the same step as it sets `done` (or drops the
   // operation without setting it).
   while (mailbox_.op.load(std::memory_order_acquire) != 0) {

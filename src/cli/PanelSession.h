@@ -2,6 +2,7 @@
 // The command line's hold on the panel: the same links, mailbox and device
 // worker as the window, driven synchronously - post an operation, wait for
 // the worker, read the typed results, acknowledge.
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,12 @@ class PanelSession {
   // Returns false when the worker dropped it because the device it needs
   // was not there; true with the completion left for the caller to read
   // and acknowledge().
-  bool run(uint8_t code, const std::function<void()>& tick = {});
+  bool run(uint8_t code, std::any data = {}, const std::function<void()>& tick = {});
+  // The completed operation's result, of the type its feature names.
+  template <class T>
+  T& result() {
+    return mailbox_.data<T>();
+  }
   void acknowledge() { mailbox_.acknowledge(); }
   // The status byte and command byte the operation ended with.
   uint8_t status() const { return mailbox_.frame.status(); }

@@ -2,6 +2,7 @@
 
 #include "Colours.h"
 #include "ConfigFiles.h"
+#include "ConfigOperations.h"
 #include "ConfigTexts.h"
 #include <QPushButton>
 
@@ -21,7 +22,7 @@ ConfigActions::ConfigActions(Controller& c, ConfigTab& tab) : controller_(c), ta
 
   c.addCompletion({OpReadConfig, kConfigReadText, kConfigReadFailure,
                    [this, &c] {
-                     image = c.mailbox().configRead;
+                     image = c.mailbox().data<ConfigImage>();
                      editor_.showConfig(true);
                    },
                    nullptr});
@@ -49,8 +50,7 @@ void ConfigActions::writeToDevice() {
     return;
   editor_.collectConfig(true);
   // The write sends the image as it stood now, whatever the editor does meanwhile.
-  controller_.mailbox().configToWrite = image;
-  controller_.post(OpWriteConfig);
+  controller_.post(OpWriteConfig, image);
 }
 
 void ConfigActions::writeToFile() {

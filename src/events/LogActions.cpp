@@ -13,6 +13,7 @@
 #include "Colours.h"
 #include "EventListModel.h"
 #include "LogFiles.h"
+#include "LogOperations.h"
 #include "LogTexts.h"
 #include "LogTab.h"
 #include "StatusStrip.h"
@@ -23,7 +24,7 @@ LogActions::LogActions(Controller& c, LogTab& tab)
     : controller_(c), tab_(tab), openReport_([](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       }) {
-  const auto eventsHeld = [&c] { return !c.mailbox().eventList.empty(); };
+  const auto eventsHeld = [this] { return !log_.events.empty(); };
   c.bind(tab.readDevice, c.addDispatch({"log.readDevice", kIdle | kIdentified, [this] { readFromDevice(); }}));
   c.bind(tab.readFile, c.addDispatch({"log.readFile", kIdle, [this] { loadJournal(); }}));
   c.bind(tab.saveReport, c.addDispatch({"log.saveReport", kIdle, [this] { saveReport(); }, eventsHeld}));
@@ -44,29 +45,28 @@ LogActions::LogActions(Controller& c, LogTab& tab)
 // ---- reading from the panel
 
 void LogActions::readFromDevice() {
-  OperationMailbox& m = controller_.mailbox();
-  m.eventCount = 0;
-  m.eventList.clear();
+  log_.events.clear();
   controller_.strip().setOperation(QString::fromUtf8(kLogReadingText), kColorSuccess);
   controller_.post(OpReadLogHeader);
 }
 
 void LogActions::headerRead() {
   OperationMailbox& m = controller_.mailbox();
-  tab_.clockField->setText(QString::fromStdString(clockText(m.logClock)));
-  if (m.eventCount == 0) {
+  const LogHeader header = m.data<LogHeader>();
+  log_.clock = header.clock;
+  tab_.clockField->setText(QString::fromStdString(clockText(log_.clock)));
+  if (header.eventCount == 0) {
     controller_.strip().setOperation(QString::fromUtf8(kLogEmptyText), kColorInfo);
     showEventList();  // no rows of an earlier log under this message
     return;
   }
-  // The worker counts EventCount down as it goes, so the total is taken now;
-  // the records received arrive through the mailbox's progress counter.
+  // The records received arrive through the mailbox's progress counter.
   m.progress = 0;
-  tab_.readProgress->setRange(0, m.eventCount);
+  tab_.readProgress->setRange(0, header.eventCount);
   tab_.readProgress->setValue(0);
   tab_.readProgress->setVisible(true);
   progressTimer_.start();
-  m.chain(OpReadEvents);  // the text keeps "Чтение событий прибора..."
+  m.chain(OpReadEvents, LogRead{header.eventCount, {}});  // the text keeps "Чтение событий прибора..."
 }
 
 void LogActions::showProgress() {
@@ -78,37 +78,35 @@ void LogActions::showProgress() {
 
 void LogActions::eventsRead() {
   progressTimer_.stop();
+  // Also after a failure, or when the worker dropped the read: what arrived.
+  log_.events = std::move(controller_.mailbox().data<LogRead>().events);
   tab_.readProgress->setVisible(false);
   showEventList();
 }
 
 void LogActions::showEventList() {
-  tab_.events->setEvents(controller_.mailbox().eventList);
+  tab_.events->setEvents(log_.events);
   tab_.eventList->setFocus();
 }
 
 // ---- files
 
 void LogActions::saveJournal() {
-  const OperationMailbox& m = controller_.mailbox();
-  if (saveJournalFile(controller_.dialogs(), m.logClock, m.eventList))
+  if (saveJournalFile(controller_.dialogs(), log_.clock, log_.events))
     controller_.strip().setOperation(QString::fromUtf8(kJournalSavedText), kColorSuccess);
 }
 
 void LogActions::loadJournal() {
   std::optional<Journal> journal = loadJournalFile(controller_.dialogs());
   if (!journal) return;
-  OperationMailbox& m = controller_.mailbox();
-  m.logClock = journal->clock;
-  m.eventList = std::move(journal->events);
-  tab_.clockField->setText(QString::fromStdString(clockText(m.logClock)));
+  log_ = std::move(*journal);
+  tab_.clockField->setText(QString::fromStdString(clockText(log_.clock)));
   showEventList();
   controller_.strip().setOperation(QString::fromUtf8(kJournalLoadedText), kColorSuccess);
 }
 
 void LogActions::saveReport() {
-  const OperationMailbox& m = controller_.mailbox();
-  const std::optional<QString> path = saveReportFile(controller_.dialogs(), m.logClock, m.eventList);
+  const std::optional<QString> path = saveReportFile(controller_.dialogs(), log_.clock, log_.events);
   if (!path) return;
   // A success is green here as everywhere, whatever the last message was.
   controller_.strip().setOperation(QString::fromUtf8(kReportSavedText), kColorSuccess);
@@ -130,8 +128,7 @@ void LogActions::writeClock() {
         QString::fromUtf8(kClockTextRefused));
     return;
   }
-  controller_.mailbox().clockToSet = encodeClockField(text);
-  controller_.post(OpSetClock);
+  controller_.post(OpSetClock, encodeClockField(text));
 }
 
 }  // namespace tirm

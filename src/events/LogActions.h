@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Controller.h"
+#include "JournalFile.h"
 
 namespace tirm {
 
@@ -23,6 +24,10 @@ class LogActions : public FeatureActions {
   // How often the read's progress is brought to the tab.
   void setProgressInterval(int ms) { progressTimer_.setInterval(ms); }
 
+  // The log the tab shows: the panel clock and the records, from the panel
+  // or a journal file.
+  Journal& log() { return log_; }
+
  private:
   void readFromDevice();
   void headerRead();
@@ -39,6 +44,7 @@ class LogActions : public FeatureActions {
   LogTab& tab_;
   ReportOpener openReport_;
   QTimer progressTimer_;
+  Journal log_;
 };
 
 }  // namespace tirm

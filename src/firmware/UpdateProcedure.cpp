@@ -30,7 +30,6 @@ UpdateProcedure::~UpdateProcedure() = default;
 void UpdateProcedure::run() {
   OperationMailbox& m = controller_.mailbox();
   QWidget& main = controller_.window();
-  m.loaderParameter = file_.loaderParameter;
   window_ = std::make_unique<UpdateWindow>(main);
   window_->setStep(QString::fromUtf8(kUpdateFirstStepText));
   controller_.setCompletionSink([this](uint8_t code) { completed(code); });
@@ -46,7 +45,6 @@ void UpdateProcedure::run() {
   pollTimer_.stop();
   limitTimer_.stop();
   controller_.clearCompletionSink();
-  if (editorKeys_) m.keyList = *editorKeys_;  // the mailbox is quiet: the worker is done with it
   main.setEnabled(true);
   window_.reset();
   // The panel restarted with new firmware: the next poll identifies it afresh.
@@ -78,7 +76,7 @@ void UpdateProcedure::completed(uint8_t code) {
     return;
   }
   const UpdateCompletion c{code, m.frame.status(), m.appPresent.load() != 0, m.loaderPresent.load() != 0,
-                           m.dfuPresent.load() != 0, m.dfuResult};
+                           m.dfuPresent.load() != 0, dfuResultOf(m)};
   const uint8_t command = m.frame.command();
   const bool ownStep = stepRunning_ && code == updateStepRow(chain_.lastPosted()).code;
   if (ownStep) {
@@ -117,32 +115,32 @@ void UpdateProcedure::completed(uint8_t code) {
 
 void UpdateProcedure::keepBackupPart(uint8_t code, uint8_t status) {
   OperationMailbox& m = controller_.mailbox();
-  if (code == OpReadConfig && status == kStatusOk) backupData_.config = m.configRead;
+  if (code == OpReadConfig && status == kStatusOk) backupData_.config = m.data<ConfigImage>();
   if (code != OpReadKeys) return;
-  if (status == kStatusOk) backupData_.keys = m.keyList;
-  if (editorKeys_) m.keyList = *editorKeys_;  // the key tab's table, unsaved edits included
-  editorKeys_.reset();
+  if (status == kStatusOk) backupData_.keys = m.data<KeyList>();
   backupResult_ = saveUpdateBackup(backupRoot_, QDateTime::currentDateTime(), backupData_);
   bool failed = false;
   const QString text = backupReport(backupResult_, failed);
   controller_.strip().setOperation(text, failed ? kColorError : kColorInfo);
 }
 
+std::any UpdateProcedure::postedData(UpdateStep step, const UpdateStepRow& row) const {
+  // The backup reads fill tables of their own, never the tabs'.
+  if (step == UpdateStep::BackupConfig) return ConfigImage{};
+  if (step == UpdateStep::BackupKeys) return emptyKeyList();
+  return updateStepTransfer(row, file_.image, plain_, file_.loaderParameter);
+}
+
 void UpdateProcedure::post(UpdateStep step) {
   OperationMailbox& m = controller_.mailbox();
   const UpdateStepRow& row = updateStepRow(step);
   if (row.data == UpdateData::Plain) plain_ = makePlainImage(file_.image, file_.loaderParameter);
-  // The key read fills the table the key tab shows; it is given back after.
-  if (step == UpdateStep::BackupKeys) editorKeys_ = m.keyList;
-  m.transferData = updateStepData(row, file_.image, plain_);
-  m.transferLength = row.length;
-  m.imageSelector = row.imageSelector;
   if (row.progressMax) window_->startProgress(row.progressMax);
   if (row.text) window_->setStep(QString::fromUtf8(row.text));
   // The completion was just acknowledged, so the mailbox is idle; were the
   // post refused all the same, the next tick would find nothing running
   // and poll.
-  stepRunning_ = m.post(row.code);
+  stepRunning_ = m.post(row.code, postedData(step, row));
 }
 
 void UpdateProcedure::limitReached() {

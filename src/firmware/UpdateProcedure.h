@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <any>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,7 @@ class UpdateProcedure : public QObject {
   void completed(uint8_t code);
   void limitReached();
   void post(UpdateStep step);
+  std::any postedData(UpdateStep step, const UpdateStepRow& row) const;
   void keepBackupPart(uint8_t code, uint8_t status);
   void endWith(MessageKind kind, const QString& text);
 
@@ -73,7 +75,6 @@ class UpdateProcedure : public QObject {
   };
   std::optional<Box> box_;  // shown once the window has closed
   UpdateBackupData backupData_;
-  std::optional<KeyList> editorKeys_;  // the key tab's table while the backup read borrows it
   UpdateBackupResult backupResult_;
 };
 

@@ -108,4 +108,9 @@ const uint8_t* updateStepData(const UpdateStepRow& row, const UpdateImage& image
   return nullptr;
 }
 
+Transfer updateStepTransfer(const UpdateStepRow& row, const UpdateImage& image, const std::vector<uint8_t>& plain,
+                            uint32_t loaderParameter) {
+  return {updateStepData(row, image, plain), row.length, row.imageSelector, loaderParameter, 0};
+}
+
 }  // namespace tirm

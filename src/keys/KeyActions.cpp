@@ -10,6 +10,7 @@
 #include "KeyCode.h"
 #include "KeyEditWindow.h"
 #include "KeyFiles.h"
+#include "KeyOperations.h"
 #include "KeyTexts.h"
 #include "KeysTab.h"
 #include "StatusStrip.h"
@@ -33,7 +34,7 @@ void centreOver(QWidget& window, const QWidget& over) {
 }  // namespace
 
 KeyActions::KeyActions(Controller& c, KeysTab& tab) : controller_(c), tab_(tab) {
-  c.bind(tab.readDevice, c.addDispatch({"keys.readDevice", kIdle | kIdentified, [&c] { c.post(OpReadKeys); }}));
+  c.bind(tab.readDevice, c.addDispatch({"keys.readDevice", kIdle | kIdentified, [this, &c] { c.post(OpReadKeys, keys_); }}));
   c.bind(tab.readFile, c.addDispatch({"keys.readFile", kIdle, [this] { readFromFile(); }}));
   c.bind(tab.writeDevice, c.addDispatch({"keys.writeDevice", kIdle | kIdentified, [this] { writeToDevice(); }}));
   c.bind(tab.writeFile, c.addDispatch({"keys.writeFile", kIdle, [this] { writeToFile(); }}));
@@ -41,11 +42,18 @@ KeyActions::KeyActions(Controller& c, KeysTab& tab) : controller_(c), tab_(tab) 
                                   [this] { return tab_.selectedRow() >= 0; }});
   QObject::connect(&tab, &KeysTab::editRequested, &c, [&c, edit] { c.dispatch(edit); });
 
-  c.addCompletion({OpReadKeys, kKeysReadText, kKeysReadFailure, [this] { showKeyList(0); },
+  c.addCompletion({OpReadKeys, kKeysReadText, kKeysReadFailure,
+                   [this, &c] {
+                     keys_ = c.mailbox().data<KeyList>();
+                     showKeyList(0);
+                   },
                    // The slots of the blocks read before the failure are the
                    // panel's already: show the list as it now stands, so that
                    // a write or a save never sends a table nobody saw.
-                   [this] { showKeyList(std::max(0, tab_.selectedRow())); }});
+                   [this, &c] {
+                     keys_ = c.mailbox().data<KeyList>();
+                     showKeyList(std::max(0, tab_.selectedRow()));
+                   }});
   c.addCompletion({OpWriteKeys, kKeysWrittenText, kKeysWriteFailure, nullptr, nullptr});
 }
 
@@ -53,22 +61,22 @@ void KeyActions::startup(StartupStep step) {
   if (step == StartupStep::KeyTable) showKeyList(0);
 }
 
-void KeyActions::showKeyList(int row) { tab_.showKeyList(controller_.mailbox().keyList, row); }
+void KeyActions::showKeyList(int row) { tab_.showKeyList(keys_, row); }
 
 void KeyActions::writeToDevice() {
   if (controller_.dialogs().message(MessageKind::Question, QStringLiteral("Запись ключей"),
                                     QStringLiteral("Записать ключи в прибор?")))
-    controller_.post(OpWriteKeys);
+    controller_.post(OpWriteKeys, keys_);
 }
 
 void KeyActions::readFromFile() {
-  if (!loadKeyFile(controller_.dialogs(), controller_.mailbox().keyList)) return;
+  if (!loadKeyFile(controller_.dialogs(), keys_)) return;
   showKeyList(0);
   controller_.strip().setOperation(QString::fromUtf8(kKeysLoadedText), kColorSuccess);
 }
 
 void KeyActions::writeToFile() {
-  if (saveKeyFile(controller_.dialogs(), controller_.mailbox().keyList))
+  if (saveKeyFile(controller_.dialogs(), keys_))
     controller_.strip().setOperation(QString::fromUtf8(kKeysSavedText), kColorSuccess);
 }
 
@@ -85,7 +93,7 @@ void KeyActions::editorSink() {
 void KeyActions::editKey(int slot) {
   if (slot < 0 || slot >= static_cast<int>(kKeySlots)) return;
   KeyEditWindow editor(&controller_.window());
-  editor.load(controller_.mailbox().keyList[static_cast<std::size_t>(slot)]);
+  editor.load(keys_[static_cast<std::size_t>(slot)]);
   QObject::connect(editor.readKey, &QPushButton::clicked, &editor, [this, &editor] { readKeyAtReader(editor); });
   QObject::connect(editor.remove, &QPushButton::clicked, &editor, [this, &editor, slot] { removeEdited(editor, slot); });
   QObject::connect(editor.save, &QPushButton::clicked, &editor, [this, &editor, slot] { saveEdited(editor, slot); });
@@ -97,7 +105,7 @@ void KeyActions::editKey(int slot) {
 }
 
 void KeyActions::removeEdited(KeyEditWindow& editor, int slot) {
-  clearKey(controller_.mailbox().keyList[static_cast<std::size_t>(slot)]);
+  clearKey(keys_[static_cast<std::size_t>(slot)]);
   controller_.strip().setOperation(slotText(slot, " удален из списка"), kColorSuccess);
   editor.accept();
 }
@@ -109,7 +117,7 @@ void KeyActions::saveEdited(KeyEditWindow& editor, int slot) {
                                   QString::fromUtf8(check.failure));
     return;
   }
-  storeKey(controller_.mailbox().keyList[static_cast<std::size_t>(slot)], *check.code,
+  storeKey(keys_[static_cast<std::size_t>(slot)], *check.code,
            editor.nameField->text().toStdString(), editor.useKey->isChecked());
   controller_.strip().setOperation(slotText(slot, " сохранен в списке"), kColorSuccess);
   editor.accept();
@@ -131,7 +139,7 @@ void KeyActions::readKeyAtReader(KeyEditWindow& editor) {
     if (code == OpReadKeyAtReader) {
       const uint8_t status = m.frame.status();
       if (status == kStatusOk) {
-        editor.showReaderCode(m.readerKeyCode);
+        editor.showReaderCode(m.data<KeyCode>());
         controller_.strip().setOperation(QStringLiteral("Ключ успешно считан"), kColorSuccess);
       } else {
         // The status alone, unlike the other failure texts.

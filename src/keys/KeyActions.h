@@ -5,6 +5,7 @@
 
 #include "Controller.h"
 #include "KeyReadWindow.h"
+#include "KeyRecord.h"
 
 namespace tirm {
 
@@ -24,6 +25,9 @@ class KeyActions : public FeatureActions {
   // The reader wait's clock; tests give one that ticks in simulated seconds.
   void setReaderTicker(std::unique_ptr<SecondTicker> ticker) { ticker_ = std::move(ticker); }
 
+  // The key table the tab shows and edits.
+  KeyList& keys() { return keys_; }
+
  private:
   void writeToDevice();
   void readFromFile();
@@ -35,6 +39,7 @@ class KeyActions : public FeatureActions {
   Controller& controller_;
   KeysTab& tab_;
   std::unique_ptr<SecondTicker> ticker_ = std::make_unique<TimerTicker>();
+  KeyList keys_ = emptyKeyList();
 };
 
 }  // namespace tirm

@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "StateTab.h"
+#include "StateOperations.h"
 #include "StateTexts.h"
 
 namespace tirm {
@@ -14,9 +15,9 @@ StateActions::StateActions(Controller& c, StateTab& tab) : controller_(c), tab_(
 
   // A failed read keeps the rows and the IMEI line as they were.
   c.addCompletion({OpReadState, kStateReadText, kStateReadFailure,
-                   [this] { tab_.showState(controller_.mailbox().stateRecord); }, nullptr});
+                   [this] { tab_.showState(controller_.mailbox().data<StateRecord>()); }, nullptr});
   c.addCompletion({OpReadImei, kImeiReadText, kImeiReadFailure,
-                   [this] { tab_.showImei(controller_.mailbox().imei); }, [this] { imeiFailed(); }});
+                   [this] { tab_.showImei(controller_.mailbox().data<ImeiBytes>()); }, [this] { imeiFailed(); }});
 }
 
 void StateActions::imeiFailed() {

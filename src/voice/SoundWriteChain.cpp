@@ -83,13 +83,15 @@ SoundNext SoundWriteChain::dropped() {
   return outcome(SoundOutcome::Failed, stage_);
 }
 
-void SoundWriteChain::prepare(OperationMailbox& m) const {
-  m.imageSelector = static_cast<uint8_t>(file_);
+Transfer SoundWriteChain::transfer() const {
+  Transfer t;
+  t.selector = static_cast<uint8_t>(file_);
   if (awaited_ == OpWriteSoundFile) {
     const auto file = voiceFile(file_);
-    m.transferData = file.data();
-    m.transferLength = static_cast<uint32_t>(file.size());
+    t.data = file.data();
+    t.length = static_cast<uint32_t>(file.size());
   }
+  return t;
 }
 
 }  // namespace tirm

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "OperationMailbox.h"
+#include "VoiceOperations.h"
 
 namespace tirm {
 
@@ -63,9 +63,9 @@ class SoundWriteChain {
   // (no panel): the chain ends as though that step had failed, with no
   // mode-off to follow (it could not reach the panel either).
   SoundNext dropped();
-  // Writes the parameters of the operation about to be posted: the file
-  // number, and for a write the file's bytes and length.
-  void prepare(OperationMailbox& mailbox) const;
+  // What the operation about to be posted carries: the file number, and
+  // for a write the file's bytes and length.
+  Transfer transfer() const;
 
   // The operation the chain waits for; OpNone when it has ended.
   uint8_t awaited() const { return awaited_; }

@@ -112,11 +112,10 @@ void SoundWriteProcedure::apply(const SoundNext& next) {
 
 void SoundWriteProcedure::postNext(uint8_t code) {
   OperationMailbox& m = controller_.mailbox();
-  chain_.prepare(m);
   // The completion was just acknowledged, so the mailbox is idle; were the
   // post refused all the same, the next check would find nothing running
   // and end the chain as dropped.
-  (void)m.post(code);
+  (void)m.post(code, chain_.transfer());
 }
 
 void SoundWriteProcedure::endIfQuiet() {

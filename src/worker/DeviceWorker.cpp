@@ -18,7 +18,7 @@ void DeviceWorker::run() {
   for (;;) {
     const uint8_t code = mailbox_.waitForWork();
     if (code == OpNone) return;
-    executeOperation(code, mailbox_, hid_, dfu_, sleeper_);
+    executeOperation(code, mailbox_, hid_, dfu_, sleeper_, table_);
   }
 }
 

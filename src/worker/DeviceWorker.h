@@ -6,14 +6,15 @@
 #include "DfuLink.h"
 #include "HidLink.h"
 #include "OperationMailbox.h"
+#include "Operations.h"
 #include "Sleeper.h"
 
 namespace tirm {
 
 class DeviceWorker {
  public:
-  DeviceWorker(OperationMailbox& mailbox, HidLink& hid, DfuLink& dfu, Sleeper& sleeper)
-      : mailbox_(mailbox), hid_(hid), dfu_(dfu), sleeper_(sleeper) {}
+  DeviceWorker(OperationMailbox& mailbox, HidLink& hid, DfuLink& dfu, Sleeper& sleeper, const OperationTable& table)
+      : mailbox_(mailbox), hid_(hid), dfu_(dfu), sleeper_(sleeper), table_(table) {}
   ~DeviceWorker() { stop(); }
   DeviceWorker(const DeviceWorker&) = delete;
   DeviceWorker& operator=(const DeviceWorker&) = delete;
@@ -30,6 +31,7 @@ class DeviceWorker {
   HidLink& hid_;
   DfuLink& dfu_;
   Sleeper& sleeper_;
+  const OperationTable& table_;
   std::thread thread_;
 };
 

@@ -2,22 +2,24 @@
 
 namespace tirm {
 
-OperationMailbox::OperationMailbox() : keyList(emptyKeyList()) {}
+OperationMailbox::OperationMailbox() = default;
 
-bool OperationMailbox::post(uint8_t code) {
+bool OperationMailbox::post(uint8_t code, std::any data) {
   {
     std::lock_guard lock(mutex_);
     if (op.load(std::memory_order_acquire) != 0 || done.load(std::memory_order_acquire) != 0) return false;
+    data_ = std::move(data);
     op.store(code, std::memory_order_release);
   }
   wake_.notify_all();
   return true;
 }
 
-bool OperationMailbox::chain(uint8_t code) {
+bool OperationMailbox::chain(uint8_t code, std::any data) {
   std::lock_guard lock(mutex_);
   // The worker clears `op` in the same step as it sets `done`.
   if (op.load(std::memory_order_acquire) != 0) return false;
+  data_ = std::move(data);
   op.store(code, std::memory_order_release);
   return true;  // it starts once acknowledge() has cleared `done`
 }

@@ -7,54 +7,27 @@
 // the release/acquire ordering; the mutex only serves the worker's sleep and
 // makes "done := op, op := 0" one step for a GUI that chains an operation
 // from inside a completion.
+#include <any>
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <vector>
 
-#include "BcdDateTime.h"
 #include "CommandFrame.h"
-#include "ConfigImage.h"
-#include "EventRecord.h"
 #include "Identification.h"
-#include "KeyRecord.h"
-#include "StateRecord.h"
 
 namespace tirm {
 
-enum OperationCode : uint8_t {
-  OpNone = 0,
-  OpPoll = 1,
-  OpRestart = 2,
-  OpIdentify = 3,
-  OpReadState = 4,
-  OpReadConfig = 6,
-  OpWriteConfig = 7,
-  OpReadKeys = 8,
-  OpWriteKeys = 9,
-  OpReadKeyAtReader = 10,
-  OpReadLogHeader = 11,
-  OpReadEvents = 12,
-  OpSetClock = 13,
-  OpSoundModeOn = 14,
-  OpSoundModeOff = 15,
-  OpEraseSoundFile = 16,
-  OpWriteSoundFile = 17,
-  OpStartLoader = 18,
-  OpLoaderErase = 19,
-  OpLoaderWrite = 20,
-  OpLoaderVerify = 22,
-  OpStartLoaderV1 = 23,
-  OpDfuWrite = 25,
-  OpDfuLeave = 27,
-  OpReadImei = 28,
-};
+// The connection's own operations. Every feature names the codes of its
+// operations beside their steps; the program's operation table checks that
+// no two features share one.
+inline constexpr uint8_t OpNone = 0;
+inline constexpr uint8_t OpPoll = 1;
+inline constexpr uint8_t OpRestart = 2;
+inline constexpr uint8_t OpIdentify = 3;
 
-inline constexpr std::size_t kConfigSize = 256;
-inline constexpr std::size_t kAuxFrameSize = 292;
 
 class OperationMailbox {
  public:
@@ -75,38 +48,23 @@ class OperationMailbox {
   uint8_t identified = 0;
   uint8_t updateKind = 0;
 
-  // --- parameters and results, each of its feature's own type. The frame's
-  // status and command bytes tell how the last operation ended; its payload
-  // belongs to the worker.
+  // --- the connection's own results
   IdentificationAnswer identification{};
-  ConfigImage configRead{};     // OpReadConfig's block
-  ConfigImage configToWrite{};  // the image as it stood when OpWriteConfig was posted
-  uint16_t eventCount = 0;
-  BcdDateTime logClock{};
-  BcdDateTime clockToSet{};  // OpSetClock's payload
-  EventList eventList;
-  KeyList keyList;
-  KeyCode readerKeyCode{};
-  StateRecord stateRecord{};
-  ImeiBytes imei{};
-  uint8_t imageSelector = 0;
-  uint32_t transferLength = 0;
-  const uint8_t* transferData = nullptr;
-  std::atomic<uint16_t> progress{0};
-  // How OpDfuWrite and OpDfuLeave ended: 0, or one of the kDfu* failure codes
-  // of DfuSequences.h. Written by the worker, read after the completion.
-  uint8_t dfuResult = 0;
-  uint32_t loaderParameter = 0;
 
+  // A running step's progress, read by the GUI while it runs.
+  std::atomic<uint16_t> progress{0};
+
+  // The frame's status and command bytes tell how the last operation ended;
+  // its payload belongs to the worker.
   CommandFrame frame;
-  std::array<uint8_t, kAuxFrameSize> auxFrame{};
 
   // --- GUI side
   bool idle() const { return op.load(std::memory_order_acquire) == 0 && done.load(std::memory_order_acquire) == 0; }
-  // Posts when idle; returns false (and posts nothing) otherwise.
-  bool post(uint8_t code);
+  // Posts when idle, with the operation's own data (a copy of what it works
+  // on); returns false (and posts nothing) otherwise.
+  bool post(uint8_t code, std::any data = {});
   // Posts from inside a completion, before `done` is cleared.
-  bool chain(uint8_t code);
+  bool chain(uint8_t code, std::any data = {});
   // Clears `done`: the mailbox becomes idle and a chained operation may start.
   void acknowledge();
 
@@ -118,6 +76,23 @@ class OperationMailbox {
   void finish(uint8_t code, bool report);
   void requestStop();
 
+  // The running operation's data: what it was posted with and, once it has
+  // completed, its result. Each operation code has one type, named by the
+  // feature that owns the code. The worker uses it between `op` and `done`,
+  // the GUI only at a completion; a slot holding anything else (nothing was
+  // posted with the code) is replaced by a default T.
+  template <class T>
+  T& data() {
+    if (T* held = std::any_cast<T>(&data_)) return *held;
+    return data_.emplace<T>();
+  }
+
+  // The data when it is a T, without replacing anything; nullptr otherwise.
+  template <class T>
+  const T* find() const {
+    return std::any_cast<T>(&data_);
+  }
+
   // Called on the worker after `done` became non-zero.
   std::function<void()> onCompletion;
 
@@ -125,6 +100,7 @@ class OperationMailbox {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
+  std::any data_;
 };
 
 }  // namespace tirm

@@ -2,12 +2,10 @@
 
 #include <array>
 
-#include "OperationSteps.h"
+#include <cstdlib>
 
 namespace tirm {
 namespace {
-
-using namespace steps;
 
 void opPoll(OperationContext& c) { pollPresence(c.mailbox, c.io.link(), c.dfu); }
 
@@ -25,31 +23,10 @@ void opIdentify(OperationContext& c) {
   c.mailbox.identification = parseIdentification(c.io.frame().payload());
 }
 
-constexpr std::array<OperationRow, 24> kOperations{{
+constexpr std::array<OperationRow, 3> kConnectionOperations{{
     {OpPoll, Needs::Nothing, opPoll},
     {OpRestart, Needs::AppOrLoader, opRestart},
     {OpIdentify, Needs::AnyKind, opIdentify},
-    {OpReadState, Needs::App, opReadState},
-    {OpReadConfig, Needs::App, opReadConfig},
-    {OpWriteConfig, Needs::App, opWriteConfig},
-    {OpReadKeys, Needs::App, opReadKeys},
-    {OpWriteKeys, Needs::App, opWriteKeys},
-    {OpReadKeyAtReader, Needs::App, opReadKeyAtReader},
-    {OpReadLogHeader, Needs::App, opReadLogHeader},
-    {OpReadEvents, Needs::App, opReadEvents},
-    {OpSetClock, Needs::App, opSetClock},
-    {OpSoundModeOn, Needs::App, opSoundModeOn},
-    {OpSoundModeOff, Needs::App, opSoundModeOff},
-    {OpEraseSoundFile, Needs::App, opEraseSoundFile},
-    {OpWriteSoundFile, Needs::App, opWriteSoundFile},
-    {OpStartLoader, Needs::App, opStartLoader},
-    {OpLoaderErase, Needs::Loader, opLoaderErase},
-    {OpLoaderWrite, Needs::Loader, opLoaderWrite},
-    {OpLoaderVerify, Needs::Loader, opLoaderVerify},
-    {OpStartLoaderV1, Needs::App, opStartLoaderV1},
-    {OpDfuWrite, Needs::Dfu, opDfuWrite},
-    {OpDfuLeave, Needs::Dfu, opDfuLeave},
-    {OpReadImei, Needs::App, opReadImei},
 }};
 
 enum class Kind { None, App, Loader, Dfu };
@@ -75,8 +52,17 @@ bool admits(Needs needs, Kind kind) {
 
 }  // namespace
 
-const OperationRow* findOperation(uint8_t code) {
-  for (const auto& row : kOperations)
+OperationTable::OperationTable() : rows_(kConnectionOperations.begin(), kConnectionOperations.end()) {}
+
+void OperationTable::add(std::span<const OperationRow> rows) {
+  for (const OperationRow& row : rows) {
+    if (row.code == OpNone || find(row.code)) std::abort();
+    rows_.push_back(row);
+  }
+}
+
+const OperationRow* OperationTable::find(uint8_t code) const {
+  for (const auto& row : rows_)
     if (row.code == code) return &row;
   return nullptr;
 }
@@ -95,8 +81,9 @@ void pollPresence(OperationMailbox& m, HidLink& hid, DfuLink& dfu) {
   m.accessRefused = static_cast<uint8_t>(refused);
 }
 
-void executeOperation(uint8_t code, OperationMailbox& m, HidLink& hid, DfuLink& dfu, Sleeper& sleeper) {
-  const OperationRow* row = findOperation(code);
+void executeOperation(uint8_t code, OperationMailbox& m, HidLink& hid, DfuLink& dfu, Sleeper& sleeper,
+                      const OperationTable& table) {
+  const OperationRow* row = table.find(code);
   if (!row) {
     // A code without an operation would otherwise block the mailbox for good.
     m.finish(code, false);

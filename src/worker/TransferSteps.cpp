@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "OperationSteps.h"
+#include "TransferSteps.h"
 
 namespace tirm::steps {
 
@@ -11,7 +11,7 @@ void putU32(uint8_t* p, uint32_t v) {
 }
 
 void sendLoaderPass(OperationContext& c, uint8_t sub) {
-  putU32(c.io.frame().payload(), c.mailbox.loaderParameter);
+  putU32(c.io.frame().payload(), c.data<Transfer>().loaderParameter);
   c.io.send2(CmdLoader, sub);
 }
 
@@ -19,8 +19,9 @@ bool blockSend(OperationContext& c, uint8_t command, bool countProgress) {
   CommandFrame& f = c.io.frame();
   f.command() = command;
   f.index() = 0;
-  const uint8_t* data = c.mailbox.transferData;
-  std::size_t remaining = c.mailbox.transferLength;
+  const Transfer& t = c.data<Transfer>();
+  const uint8_t* data = t.data;
+  std::size_t remaining = t.length;
   while (remaining > 0) {
     const std::size_t n = std::min(remaining, kBlock);
     std::memcpy(f.payload(), data, n);

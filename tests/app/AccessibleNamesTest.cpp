@@ -203,7 +203,7 @@ TEST_F(AccessibleNames, ListRowsAreReadWhole) {
   expectRowsReadWhole(window.tabs, state.stateList, stateRows);
 
   KeysTab& keys = *window.keysTab;
-  mailbox.keyList[0].fill(0xFF);
+  controller.feature<KeyActions>().keys()[0].fill(0xFF);
   controller.feature<KeyActions>().showKeyList(0);
   std::vector<QString> keyRows;
   for (int r = 0; r < keys.keyList->topLevelItemCount(); ++r) {

@@ -31,16 +31,20 @@ TEST_F(BusyMailbox, LogReadAndClockWriteLeaveARunningOperationsDataAlone) {
     SCOPED_TRACE(c.what);
     controller.stopPolling();
     mailbox.identified = 1;
-    mailbox.eventList.assign(7, EventRecord{});
-    mailbox.eventCount = 7;
-    mailbox.clockToSet = clockBeingSent;
+    if (c.running == OpReadEvents)
+      mailbox.data<LogRead>() = LogRead{7, EventList(7)};
+    else
+      mailbox.data<BcdDateTime>() = clockBeingSent;
     window.statusStrip->setOperation(QStringLiteral("Чтение событий прибора..."), kColorSuccess);
     mailbox.op = c.running;
     c.button->click();
     EXPECT_EQ(mailbox.op.load(), c.running);
-    EXPECT_EQ(mailbox.eventList.size(), 7u) << "the worker's event list is left alone";
-    EXPECT_EQ(mailbox.eventCount, 7);
-    EXPECT_EQ(mailbox.clockToSet, clockBeingSent) << "the clock being sent is left alone";
+    if (c.running == OpReadEvents) {
+      EXPECT_EQ(mailbox.data<LogRead>().events.size(), 7u) << "the worker's event list is left alone";
+      EXPECT_EQ(mailbox.data<LogRead>().eventCount, 7);
+    } else {
+      EXPECT_EQ(mailbox.data<BcdDateTime>(), clockBeingSent) << "the clock being sent is left alone";
+    }
     EXPECT_EQ(operationText(), QStringLiteral("Чтение событий прибора...")) << "the click is ignored silently";
     EXPECT_TRUE(dialogs.shown.empty());
     mailbox.op = 0;

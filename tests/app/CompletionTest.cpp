@@ -63,7 +63,7 @@ TEST_F(Completion, TextsAndColoursOfEveryRow) {
 
 TEST_F(Completion, FailedConfigReadLeavesTheImage) {
   config().image.fill(0x5A);
-  mailbox.configRead.fill(0x11);
+  mailbox.data<ConfigImage>().fill(0x11);
   complete(OpReadConfig, 5, 6);
   EXPECT_EQ(config().image[0], 0x5A);
   complete(OpReadConfig, 0, 3);
@@ -71,8 +71,7 @@ TEST_F(Completion, FailedConfigReadLeavesTheImage) {
 }
 
 TEST_F(Completion, LogHeaderChainsTheEventRead) {
-  mailbox.eventCount = 40;
-  mailbox.logClock = {0x30, 0x20, 0x10, 0x15, 0x03, 0x24};
+  mailbox.data<LogHeader>() = {40, {0x30, 0x20, 0x10, 0x15, 0x03, 0x24}};
   window.statusStrip->setOperation(QStringLiteral("Чтение событий прибора..."), kColorSuccess);
   complete(OpReadLogHeader, 0, 8);
   EXPECT_EQ(window.logTab->clockField->text(), QStringLiteral("2024.03.15 10:20:30"));
@@ -81,7 +80,7 @@ TEST_F(Completion, LogHeaderChainsTheEventRead) {
 }
 
 TEST_F(Completion, EmptyLogSaysSoInBlue) {
-  mailbox.eventCount = 0;
+  mailbox.data<LogHeader>().eventCount = 0;
   complete(OpReadLogHeader, 0, 8);
   EXPECT_EQ(mailbox.op.load(), 0);
   EXPECT_EQ(operationText(), QStringLiteral("Регистратор не содержит событий"));
@@ -98,10 +97,10 @@ TEST_F(Completion, ImeiStatusSixAlsoWarns) {
 }
 
 TEST_F(Completion, ImeiTextStopsAtZero) {
-  std::memcpy(mailbox.imei.data(), "356938035643809", 15);
+  std::memcpy(mailbox.data<ImeiBytes>().data(), "356938035643809", 15);
   complete(OpReadImei, 0, 9);
   EXPECT_EQ(window.stateTab->imeiText->text(), QStringLiteral("IMEI: 356938035643809"));
-  mailbox.imei[10] = 0;
+  mailbox.data<ImeiBytes>()[10] = 0;
   complete(OpReadImei, 0, 9);
   EXPECT_EQ(window.stateTab->imeiText->text(), QStringLiteral("IMEI: 3569380356"));
   complete(OpReadImei, 0xFF, 9);
@@ -109,7 +108,7 @@ TEST_F(Completion, ImeiTextStopsAtZero) {
 }
 
 TEST_F(Completion, StateRowsShown) {
-  mailbox.stateRecord = {0x02, 0, 0, 0, 0x36, 0, 0, 0, 0x26, 0, 0, 0};
+  mailbox.data<StateRecord>() = {0x02, 0, 0, 0, 0x36, 0, 0, 0, 0x26, 0, 0, 0};
   complete(OpReadState, 0, 5);
   QTreeWidget* list = window.stateTab->stateList;
   ASSERT_EQ(list->topLevelItemCount(), 7);

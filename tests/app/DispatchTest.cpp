@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "LogActions.h"
 #include "AppFixture.h"
 #include "ConfigTab.h"
 #include "KeysTab.h"
@@ -97,17 +98,17 @@ TEST_F(Dispatch, ConfigWriteSendsTheImageAsPosted) {
   config().image.fill(0x42);
   window.configTab->writeDevice->click();
   config().image.fill(0x00);  // the editor goes on changing the image
-  EXPECT_EQ(mailbox.configToWrite[0xE0], 0x42) << "a byte no control owns";
-  EXPECT_EQ(wordSum32(mailbox.configToWrite.data(), 256), 0u) << "collected with a fresh checksum";
+  EXPECT_EQ(mailbox.data<ConfigImage>()[0xE0], 0x42) << "a byte no control owns";
+  EXPECT_EQ(wordSum32(mailbox.data<ConfigImage>().data(), 256), 0u) << "collected with a fresh checksum";
 }
 
 TEST_F(Dispatch, LogAndReportButtonsNeedEvents) {
   for (const char* name : {"log.saveFile", "log.saveReport"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(controller.preconditionsOf(name), std::optional<unsigned>(kIdle));
-    mailbox.eventList.clear();
+    controller.feature<LogActions>().log().events.clear();
     EXPECT_FALSE(controller.dispatch(name)) << "no events, nothing to save";
-    mailbox.eventList.push_back({});
+    controller.feature<LogActions>().log().events.push_back({});
     EXPECT_TRUE(controller.dispatch(name));
   }
 }
@@ -125,11 +126,9 @@ TEST_F(Dispatch, UpdateNeedsUpdateKindAndAFile) {
 
 TEST_F(Dispatch, LogReadStartsFresh) {
   identified();
-  mailbox.eventList.resize(5);
-  mailbox.eventCount = 9;
+  controller.feature<LogActions>().log().events.resize(5);
   window.logTab->readDevice->click();
-  EXPECT_TRUE(mailbox.eventList.empty());
-  EXPECT_EQ(mailbox.eventCount, 0);
+  EXPECT_TRUE(controller.feature<LogActions>().log().events.empty());
   EXPECT_EQ(operationText(), QStringLiteral("Чтение событий прибора..."));
   EXPECT_EQ(mailbox.op.load(), OpReadLogHeader);
   mailbox.op = 0;
@@ -150,7 +149,7 @@ TEST_F(Dispatch, ClockButtons) {
   window.logTab->clockField->setText(QStringLiteral("2024.03.15 10:20:30"));
   window.logTab->writeTime->click();
   EXPECT_EQ(mailbox.op.load(), OpSetClock);
-  EXPECT_EQ(mailbox.clockToSet, (BcdDateTime{0x30, 0x20, 0x10, 0x15, 0x03, 0x24}));
+  EXPECT_EQ(mailbox.data<BcdDateTime>(), (BcdDateTime{0x30, 0x20, 0x10, 0x15, 0x03, 0x24}));
   mailbox.op = 0;
 }
 

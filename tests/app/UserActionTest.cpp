@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "KeyActions.h"
 #include "AppFixture.h"
 #include "Colours.h"
 #include "ConfigTab.h"
@@ -66,7 +67,7 @@ TEST_F(ConfirmedWrite, ConfigurationReachesThePanelAfterARunningPoll) {
 
 TEST_F(ConfirmedWrite, KeysReachThePanelAfterARunningPoll) {
   panel.keys.fill(0);
-  mailbox.keyList[0].fill(0x5A);
+  controller.feature<KeyActions>().keys()[0].fill(0x5A);
   answerDuringAPoll(window.keysTab->writeDevice);
   EXPECT_EQ(panel.keys[0], 0x5A);
   EXPECT_EQ(operationText(), QStringLiteral("Ключи успешно записаны"));

@@ -58,7 +58,7 @@ TEST_F(ClockWrite, ARealDateIsSentToThePanel) {
   EXPECT_EQ(operationText(), QStringLiteral("Время успешно установленно"));
   EXPECT_EQ(operationColor(), kColorSuccess);
   EXPECT_EQ(tab.clockField->text(), QStringLiteral("2024.03.15 10:20:30"));
-  EXPECT_EQ(mailbox.logClock, BcdDateTime{}) << "the log's clock is not the clock written";
+  EXPECT_EQ(mailbox.data<LogHeader>().clock, BcdDateTime{}) << "the log's clock is not the clock written";
 }
 
 TEST_F(ClockWrite, CurrentTimeIsAWritableText) {

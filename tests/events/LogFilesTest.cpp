@@ -34,8 +34,8 @@ struct LogFiles : test::AppFixture, test::TempFiles {
     controller.feature<LogActions>().setReportOpener([this](const QString& p) { opened.push_back(p); });
   }
   void hold(EventList events, const BcdDateTime& clock = kClock) {
-    mailbox.eventList = std::move(events);
-    mailbox.logClock = clock;
+    controller.feature<LogActions>().log().events = std::move(events);
+    controller.feature<LogActions>().log().clock = clock;
   }
   void saveJournal(const QString& p) {
     dialogs.fileNames = {p};
@@ -96,8 +96,8 @@ TEST_F(LogFiles, SavedAndLoadedByteForByte) {
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(operationText(), QStringLiteral("Журнал успешно прочитан из файла"));
     EXPECT_EQ(operationColor(), kColorSuccess);
-    EXPECT_EQ(mailbox.eventList, events);
-    EXPECT_EQ(mailbox.logClock, clock);
+    EXPECT_EQ(controller.feature<LogActions>().log().events, events);
+    EXPECT_EQ(controller.feature<LogActions>().log().clock, clock);
     EXPECT_EQ(tab.clockField->text(), QStringLiteral("2099.12.31 23:58:59"));
     ASSERT_EQ(tab.events->rowCount(), static_cast<int>(n));
     EXPECT_EQ(tab.events->data(tab.events->index(static_cast<int>(n - 1), 0), Qt::DisplayRole).toString(),
@@ -128,8 +128,8 @@ TEST_F(LogFiles, WrongLengthsRefusedAndNothingChanges) {
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Ошибка открытия журнала"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Файл %1 не является журналом!").arg(name));
-    EXPECT_EQ(mailbox.eventList, numbered(3));
-    EXPECT_EQ(mailbox.logClock, kClock);
+    EXPECT_EQ(controller.feature<LogActions>().log().events, numbered(3));
+    EXPECT_EQ(controller.feature<LogActions>().log().clock, kClock);
     EXPECT_EQ(tab.events->rowCount(), 3);
     EXPECT_EQ(tab.clockField->text(), QStringLiteral("2024.01.01 00:00:00"));
     EXPECT_EQ(operationText(), QStringLiteral("before"));
@@ -262,7 +262,7 @@ TEST_F(LogFiles, CancelledDialogsChangeNothing) {
   tab.saveFile->click();
   tab.saveReport->click();
   tab.readFile->click();
-  EXPECT_EQ(mailbox.eventList, numbered(2));
+  EXPECT_EQ(controller.feature<LogActions>().log().events, numbered(2));
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(dialogs.fileDialogs.size(), 3u);

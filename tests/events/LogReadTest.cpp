@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "AllOperations.h"
 #include "AppFixture.h"
 #include "Colours.h"
 #include "EventListModel.h"
@@ -39,7 +40,7 @@ struct LogRead : test::AppFixture {
   void SetUp() override {
     panel.clock = {0x05, 0x04, 0x03, 0x02, 0x01, 0x25};
     identified();
-    worker = std::make_unique<DeviceWorker>(mailbox, link, dfu, gate);
+    worker = std::make_unique<DeviceWorker>(mailbox, link, dfu, gate, programOperations());
     worker->start();
   }
   void TearDown() override {
@@ -111,7 +112,7 @@ TEST_F(LogRead, EveryRecordListedInOrder) {
     EXPECT_EQ(tab.clockField->text(), QStringLiteral("2025.01.02 03:04:05"));
     EXPECT_EQ(batches(), c.batches);
     EXPECT_EQ(pages(), c.pages);
-    EXPECT_EQ(mailbox.eventList, panel.events);
+    EXPECT_EQ(controller.feature<LogActions>().log().events, panel.events);
     ASSERT_EQ(tab.events->rowCount(), static_cast<int>(c.count));
     EXPECT_EQ(tab.events->events(), panel.events);
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <utility>
 
+#include "KeyActions.h"
+#include "AllOperations.h"
 #include "AppFixture.h"
 #include "Colours.h"
 #include "DfuSequences.h"
@@ -78,7 +80,7 @@ struct UpdateProcedureTest : test::AppFixture {
     };
     openFile();
     mailbox.updateKind = 1;
-    worker = std::make_unique<DeviceWorker>(mailbox, bus, dfuBus, sleeper);
+    worker = std::make_unique<DeviceWorker>(mailbox, bus, dfuBus, sleeper, programOperations());
     worker->start();
   }
   ~UpdateProcedureTest() override {
@@ -167,7 +169,7 @@ TEST_F(UpdateProcedureTest, ConfigurationAndKeysAreBackedUpAndTheKeyTabKeepsItsT
   identified();
   KeyList edited = emptyKeyList();
   edited[3].fill(0x33);  // an edit not yet written to the panel
-  mailbox.keyList = edited;
+  controller.feature<KeyActions>().keys() = edited;
   update();
   ASSERT_EQ(backupFolders().size(), 1);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}$"))
@@ -179,7 +181,7 @@ TEST_F(UpdateProcedureTest, ConfigurationAndKeysAreBackedUpAndTheKeyTabKeepsItsT
   const QString folder = QDir(dir.filePath(QStringLiteral("backups"))).filePath(backupFolders()[0]);
   EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/TMB.bin")) & (QFile::ReadGroup | QFile::ReadOther), 0)
       << "key codes and passwords are for the owner only";
-  EXPECT_EQ(mailbox.keyList, edited);
+  EXPECT_EQ(controller.feature<KeyActions>().keys(), edited);
   EXPECT_EQ(operationText(), QStringLiteral("Конфигурация и ключи прибора сохранены в папке ") +
                                  QDir::toNativeSeparators(folder));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AllOperations.h"
 #include "DfuSequences.h"
 #include "UpdateProducer.h"
 #include "UpdateSteps.h"

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "AllOperations.h"
 #include "Colours.h"
 #include "KeysFixture.h"
 
@@ -97,7 +98,7 @@ struct KeyReader : test::KeysFixture {
 
   void SetUp() override {
     keys().setReaderTicker(std::make_unique<TickerRef>(*clock));
-    worker = std::make_unique<DeviceWorker>(mailbox, link, dfu, *clock);
+    worker = std::make_unique<DeviceWorker>(mailbox, link, dfu, *clock, programOperations());
     worker->start();
     identified();
     panel.readerKey = touched;

@@ -22,7 +22,7 @@ struct KeysFixture : AppFixture {
   KeysTab& tab = *window.keysTab;
 
   KeyActions& keys() { return controller.feature<KeyActions>(); }
-  KeyList& list() { return mailbox.keyList; }
+  KeyList& list() { return controller.feature<KeyActions>().keys(); }
   QTreeWidget* view() { return tab.keyList; }
   QString cell(int row, int column) { return view()->topLevelItem(row)->text(column); }
 

@@ -302,7 +302,7 @@ TEST_P(MisbehavingPanel, EndsInItsFailureTextAndLeavesTheProgramUsable) {
   if (r.act == Act::Update) openUpdateFile();
   identified();
   imageBefore = config().image;
-  keysBefore = mailbox.keyList;
+  keysBefore = controller.feature<KeyActions>().keys();
   dialogs.shown.clear();
   dialogs.fileDialogs.clear();
   inject(r);
@@ -333,12 +333,12 @@ TEST_P(MisbehavingPanel, EndsInItsFailureTextAndLeavesTheProgramUsable) {
     }
   }
   // A write sends the image as the editor held it when the user confirmed.
-  if (r.act == Act::WriteConfig) imageBefore = mailbox.configToWrite;
+  if (r.act == Act::WriteConfig) imageBefore = mailbox.data<ConfigImage>();
   EXPECT_EQ(config().image, imageBefore) << "the editor's configuration is the user's";
   // A failed key read has replaced the slots of the blocks it received
   // before the failure, as the list shows; nothing else changes the table.
   if (r.act != Act::ReadKeys) {
-    EXPECT_EQ(mailbox.keyList, keysBefore);
+    EXPECT_EQ(controller.feature<KeyActions>().keys(), keysBefore);
   }
 
   recover();

@@ -45,6 +45,8 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer runtime's
 #endif
 
+#include "LogActions.h"
+#include "KeyActions.h"
 #include "Application.h"
 #include "Colours.h"
 #include "ConfigActions.h"
@@ -369,10 +371,10 @@ int main(int argc, char* argv[]) {
     ++cycles;
     if (act == Act::ConfigFile || act == Act::KeyFile || act == Act::JournalFile) {
       if (!waitFor([&] { return mailbox.idle(); }, 60000)) continue;
-      if (act == Act::JournalFile && mailbox.eventList.empty()) continue;  // a journal holds one record at least
+      if (act == Act::JournalFile && controller.feature<LogActions>().log().events.empty()) continue;  // a journal holds one record at least
       ConfigImage& image = controller.feature<ConfigActions>().image;
       const ConfigImage imageBefore = image;
-      const KeyList keysBefore = mailbox.keyList;
+      const KeyList keysBefore = controller.feature<KeyActions>().keys();
       bool ok = false;
       QElapsedTimer took;
       took.start();
@@ -381,13 +383,13 @@ int main(int argc, char* argv[]) {
       if (act == Act::ConfigFile) {
         ok = saveConfigFile(configFile, image) && loadConfigFile(configFile, image) && image == imageBefore;
       } else if (act == Act::KeyFile) {
-        ok = saveKeyFile(keyFile, mailbox.keyList) && loadKeyFile(keyFile, mailbox.keyList) &&
-             mailbox.keyList == keysBefore;
+        ok = saveKeyFile(keyFile, controller.feature<KeyActions>().keys()) && loadKeyFile(keyFile, controller.feature<KeyActions>().keys()) &&
+             controller.feature<KeyActions>().keys() == keysBefore;
       } else {
-        const std::optional<Journal> j = saveJournalFile(journalFile, mailbox.logClock, mailbox.eventList)
+        const std::optional<Journal> j = saveJournalFile(journalFile, controller.feature<LogActions>().log().clock, controller.feature<LogActions>().log().events)
                                              ? loadJournalFile(journalFile)
                                              : std::nullopt;
-        ok = j && j->events == mailbox.eventList;
+        ok = j && j->events == controller.feature<LogActions>().log().events;
       }
       longestFileMs = std::max(longestFileMs, static_cast<long>(took.elapsed()));
       // The round trip ran without an event loop: the lateness timer starts

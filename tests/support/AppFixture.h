@@ -10,6 +10,7 @@
 #include <QThread>
 #include <memory>
 
+#include "AllOperations.h"
 #include "ConfigActions.h"
 #include "Controller.h"
 #include "CountingSleeper.h"
@@ -44,7 +45,7 @@ struct AppFixture : ::testing::Test {
   }
 
   void startWorker() {
-    worker = std::make_unique<DeviceWorker>(mailbox, link, dfu, sleeper);
+    worker = std::make_unique<DeviceWorker>(mailbox, link, dfu, sleeper, programOperations());
     worker->start();
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AllOperations.h"
 #include "CountingSleeper.h"
 #include "Operations.h"
 #include "SimHidLink.h"
@@ -33,10 +34,10 @@ struct ChainRun {
   }
 
   void runOne(uint8_t code) {
-    chain.prepare(mailbox);
-    posted.push_back({code, mailbox.imageSelector});
-    ASSERT_TRUE(mailbox.post(code));
-    executeOperation(code, mailbox, link, dfu, sleeper);
+    const Transfer transfer = chain.transfer();
+    posted.push_back({code, transfer.selector});
+    ASSERT_TRUE(mailbox.post(code, transfer));
+    executeOperation(code, mailbox, link, dfu, sleeper, programOperations());
     ASSERT_EQ(mailbox.done.load(), code);
   }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "AllOperations.h"
 #include "CountingSleeper.h"
 #include "DeviceWorker.h"
 #include "SimHidLink.h"
@@ -29,10 +30,10 @@ TEST(ChainFromCompletion, TheChainedOperationWaitsForTheAcknowledgement) {
   std::atomic<int> completions{0};
   mailbox.onCompletion = [&] {
     if (++completions == 1) {
-      EXPECT_TRUE(mailbox.chain(OpReadEvents));
+      EXPECT_TRUE(mailbox.chain(OpReadEvents, LogRead{mailbox.data<LogHeader>().eventCount, {}}));
     }
   };
-  DeviceWorker worker{mailbox, link, dfu, sleeper};
+  DeviceWorker worker{mailbox, link, dfu, sleeper, programOperations()};
   worker.start();
 
   ASSERT_TRUE(mailbox.post(OpReadLogHeader));
@@ -46,13 +47,13 @@ TEST(ChainFromCompletion, TheChainedOperationWaitsForTheAcknowledgement) {
   EXPECT_FALSE(until([&] { return completions.load() > 1; }, 300ms)) << "the chained operation ran early";
   EXPECT_EQ(mailbox.done.load(), OpReadLogHeader) << "the header's completion is still there to be read";
   EXPECT_EQ(mailbox.op.load(), OpReadEvents);
-  EXPECT_EQ(mailbox.eventCount, 40);
-  EXPECT_TRUE(mailbox.eventList.empty()) << "no event was read before the acknowledgement";
+  EXPECT_EQ(mailbox.data<LogRead>().eventCount, 40);
+  EXPECT_TRUE(mailbox.data<LogRead>().events.empty()) << "no event was read before the acknowledgement";
 
   mailbox.acknowledge();
   ASSERT_TRUE(until([&] { return completions.load() == 2; }, 5000ms));
   EXPECT_EQ(mailbox.done.load(), OpReadEvents);
-  EXPECT_EQ(mailbox.eventList.size(), 40u);
+  EXPECT_EQ(mailbox.data<LogRead>().events.size(), 40u);
   mailbox.acknowledge();
   worker.stop();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllOperations.h"
 #include "CountingSleeper.h"
 #include "DfuSequences.h"
 #include "LibusbDfuLink.h"
@@ -34,14 +35,14 @@ struct DfuOperations : ::testing::Test {
     dfu.device = &bootloader;
     mailbox.dfuPresent = 1;
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 13 + i / 977);
-    mailbox.transferData = image.data();
-    mailbox.transferLength = static_cast<uint32_t>(image.size());
+    mailbox.data<Transfer>().data = image.data();
+    mailbox.data<Transfer>().length = static_cast<uint32_t>(image.size());
   }
 
   uint8_t run(uint8_t code, DfuLink& link) {
     mailbox.done = 0;
     mailbox.op = code;
-    executeOperation(code, mailbox, hid, link, sleeper);
+    executeOperation(code, mailbox, hid, link, sleeper, programOperations());
     EXPECT_EQ(mailbox.op.load(), 0);
     return mailbox.done.load();
   }
@@ -50,9 +51,9 @@ struct DfuOperations : ::testing::Test {
 
 TEST_F(DfuOperations, WriteSends35PagesAndTheFlashEqualsTheImage) {
   mailbox.progress = 7;
-  mailbox.dfuResult = 0xEE;
+  mailbox.data<Transfer>().dfuResult = 0xEE;
   EXPECT_EQ(run(OpDfuWrite), OpDfuWrite);
-  EXPECT_EQ(mailbox.dfuResult, kDfuResultOk);
+  EXPECT_EQ(mailbox.data<Transfer>().dfuResult, kDfuResultOk);
   EXPECT_EQ(mailbox.progress.load(), 35);
   EXPECT_TRUE(std::equal(image.begin(), image.end(), bootloader.flash.begin()));
   const auto downloads = bootloader.downloads();
@@ -64,7 +65,7 @@ TEST_F(DfuOperations, WriteSends35PagesAndTheFlashEqualsTheImage) {
 }
 
 TEST_F(DfuOperations, RemainderBelowABlockIsNotSent) {
-  mailbox.transferLength = 2048 + 100;
+  mailbox.data<Transfer>().length = 2048 + 100;
   EXPECT_EQ(run(OpDfuWrite), OpDfuWrite);
   EXPECT_EQ(mailbox.progress.load(), 1);
   EXPECT_EQ(bootloader.downloads().size(), 3u);
@@ -73,23 +74,23 @@ TEST_F(DfuOperations, RemainderBelowABlockIsNotSent) {
 TEST_F(DfuOperations, WriteThatTheBootloaderRefusesReportsAFailure) {
   bootloader.eraseIgnored = true;
   EXPECT_EQ(run(OpDfuWrite), OpDfuWrite);
-  EXPECT_EQ(mailbox.dfuResult, kDfuDeviceError);
+  EXPECT_EQ(mailbox.data<Transfer>().dfuResult, kDfuDeviceError);
   EXPECT_EQ(mailbox.progress.load(), 0);
   EXPECT_FALSE(dfu.isOpen());
 }
 
 TEST_F(DfuOperations, LeaveStartsTheProgramOrLetsTheBootloaderVanish) {
   EXPECT_EQ(run(OpDfuLeave), OpDfuLeave);
-  EXPECT_EQ(mailbox.dfuResult, kDfuResultOk);
+  EXPECT_EQ(mailbox.data<Transfer>().dfuResult, kDfuResultOk);
   EXPECT_TRUE(bootloader.started);
   EXPECT_EQ(bootloader.startAddress, kDfuFlashStart);
 
   bootloader = sim::DfuModel();
   bootloader.plugged = true;
   bootloader.vanishOnLeave = true;
-  mailbox.dfuResult = 0xEE;
+  mailbox.data<Transfer>().dfuResult = 0xEE;
   EXPECT_EQ(run(OpDfuLeave), OpDfuLeave);
-  EXPECT_EQ(mailbox.dfuResult, kDfuResultOk);
+  EXPECT_EQ(mailbox.data<Transfer>().dfuResult, kDfuResultOk);
   EXPECT_EQ(bootloader.resetRequests, 1);
   EXPECT_FALSE(dfu.isOpen());
 }
@@ -133,7 +134,7 @@ TEST_F(DfuOperations, WithoutLibusbPresenceStaysZeroAndThePanelStillWorks) {
   EXPECT_EQ(mailbox.appPresent.load(), 1);
   EXPECT_EQ(run(OpReadConfig, missing), OpReadConfig);
   EXPECT_EQ(mailbox.frame.status(), kStatusOk);
-  EXPECT_EQ(mailbox.configRead, panel.config);
+  EXPECT_EQ(mailbox.data<ConfigImage>(), panel.config);
 }
 
 }  // namespace
@@ -159,13 +160,13 @@ TEST(DfuOperationsThroughLibusb, PollIdentifyWriteAndLeave) {
   auto run = [&](uint8_t code) {
     mailbox.done = 0;
     mailbox.op = code;
-    executeOperation(code, mailbox, hid, link, sleeper);
+    executeOperation(code, mailbox, hid, link, sleeper, programOperations());
     return mailbox.done.load();
   };
   std::vector<uint8_t> image(71680);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i ^ (i >> 11));
-  mailbox.transferData = image.data();
-  mailbox.transferLength = static_cast<uint32_t>(image.size());
+  mailbox.data<Transfer>().data = image.data();
+  mailbox.data<Transfer>().length = static_cast<uint32_t>(image.size());
   mailbox.frame.status() = kStatusTimeout;
 
   EXPECT_EQ(run(OpPoll), OpPoll);
@@ -173,11 +174,11 @@ TEST(DfuOperationsThroughLibusb, PollIdentifyWriteAndLeave) {
   EXPECT_EQ(run(OpIdentify), OpIdentify);
   EXPECT_EQ(mailbox.frame.status(), kStatusOk);
   EXPECT_EQ(run(OpDfuWrite), OpDfuWrite);
-  EXPECT_EQ(mailbox.dfuResult, kDfuResultOk);
+  EXPECT_EQ(mailbox.data<Transfer>().dfuResult, kDfuResultOk);
   EXPECT_EQ(mailbox.progress.load(), 35);
   EXPECT_TRUE(std::equal(image.begin(), image.end(), bootloader.flash.begin()));
   EXPECT_EQ(run(OpDfuLeave), OpDfuLeave);
-  EXPECT_EQ(mailbox.dfuResult, kDfuResultOk);
+  EXPECT_EQ(mailbox.data<Transfer>().dfuResult, kDfuResultOk);
   EXPECT_TRUE(bootloader.started);
   EXPECT_EQ(run(OpPoll), OpPoll);
   EXPECT_EQ(mailbox.dfuPresent.load(), 0) << "the program runs: the bootloader is gone";

@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 
+#include "AllOperations.h"
 #include "WorkerFixture.h"
 
 namespace tirm {
@@ -61,39 +62,42 @@ const OperationCase kCases[] = {
     {"ReadConfig", OpReadConfig, false,
      [](auto& f) { f.panel.config = {}; f.panel.config[0] = 0x12; f.panel.config[255] = 0x34; },
      {header(1, 6, 0, 4), header(1, 3, 0, 4)},
-     [](auto& f) { EXPECT_EQ(f.mailbox.configRead, f.panel.config); }},
+     [](auto& f) { EXPECT_EQ(f.mailbox.template data<ConfigImage>(), f.panel.config); }},
     {"WriteConfig", OpWriteConfig, false,
-     [](auto& f) { for (int i = 0; i < 256; ++i) f.mailbox.configToWrite[i] = static_cast<uint8_t>(i); },
+     [](auto& f) { for (int i = 0; i < 256; ++i) f.mailbox.template data<ConfigImage>()[i] = static_cast<uint8_t>(i); },
      {header(3, 4, 0, 260), header(1, 6, 1, 4)},
-     [](auto& f) { EXPECT_EQ(f.panel.config, f.mailbox.configToWrite); }},
+     [](auto& f) { EXPECT_EQ(f.panel.config, f.mailbox.template data<ConfigImage>()); }},
     {"ReadState", OpReadState, false,
      [](auto& f) { f.panel.state = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; },
      {header(1, 5, 0, 4)},
-     [](auto& f) { EXPECT_EQ(f.mailbox.stateRecord, f.panel.state); }},
+     [](auto& f) { EXPECT_EQ(f.mailbox.template data<StateRecord>(), f.panel.state); }},
     {"ReadKeys", OpReadKeys, false,
      [](auto& f) { for (int i = 0; i < 1024; ++i) f.panel.keys[i] = static_cast<uint8_t>(i / 3); },
      Frames{header(1, 7, 0, 4)} + repeat(1, 3, 4, 4),
      [](auto& f) {
        for (int s = 0; s < 32; ++s)
-         EXPECT_EQ(0, std::memcmp(f.mailbox.keyList[s].data(), f.panel.keys.data() + 32 * s, 32)) << s;
+         EXPECT_EQ(0, std::memcmp(f.mailbox.template data<KeyList>()[s].data(), f.panel.keys.data() + 32 * s, 32)) << s;
      }},
     {"WriteKeys", OpWriteKeys, false,
-     [](auto& f) { f.mailbox.keyList[31][0] = 0x01; },
+     [](auto& f) {
+       f.mailbox.template data<KeyList>() = emptyKeyList();
+       f.mailbox.template data<KeyList>()[31][0] = 0x01;
+     },
      repeat(3, 4, 4, 260) + Frames{header(1, 7, 1, 4)},
      [](auto& f) { EXPECT_EQ(f.panel.keys[31 * 32], 0x01); EXPECT_EQ(f.panel.keys[0], 0xFF); }},
     {"ReadKeyAtReader", OpReadKeyAtReader, false,
      [](auto& f) { f.panel.readerKey = {1, 2, 3, 4, 5, 6, 7, 8}; },
      {header(1, 7, 2, 4)},
-     [](auto& f) { EXPECT_EQ(f.mailbox.readerKeyCode, f.panel.readerKey); }},
+     [](auto& f) { EXPECT_EQ(f.mailbox.template data<KeyCode>(), f.panel.readerKey); }},
     {"ReadLogHeader", OpReadLogHeader, false,
      [](auto& f) { f.panel.events.resize(300); },
      {header(1, 8, 0, 4)},
      [](auto& f) {
-       EXPECT_EQ(f.mailbox.eventCount, 300);
-       EXPECT_EQ(f.mailbox.logClock, f.panel.clock);
+       EXPECT_EQ(f.mailbox.template data<LogHeader>().eventCount, 300);
+       EXPECT_EQ(f.mailbox.template data<LogHeader>().clock, f.panel.clock);
      }},
     {"SetClock", OpSetClock, false,
-     [](auto& f) { f.mailbox.clockToSet = {0x30, 0x20, 0x10, 0x15, 0x03, 0x24}; },
+     [](auto& f) { f.mailbox.template data<BcdDateTime>() = {0x30, 0x20, 0x10, 0x15, 0x03, 0x24}; },
      {header(2, 8, 1, 36)},
      [](auto& f) { EXPECT_EQ(f.panel.clock, (std::array<uint8_t, 6>{0x30, 0x20, 0x10, 0x15, 0x03, 0x24})); }},
     {"SoundModeOn", OpSoundModeOn, false, nullptr, {header(1, 9, 0, 4)},
@@ -101,15 +105,15 @@ const OperationCase kCases[] = {
     {"SoundModeOff", OpSoundModeOff, false, [](auto& f) { f.panel.soundMode = true; }, {header(1, 9, 1, 4)},
      [](auto& f) { EXPECT_FALSE(f.panel.soundMode); }},
     {"EraseSoundFile", OpEraseSoundFile, false,
-     [](auto& f) { f.panel.soundMode = true; f.panel.voiceFiles[7] = {1, 2}; f.mailbox.imageSelector = 7; },
+     [](auto& f) { f.panel.soundMode = true; f.panel.voiceFiles[7] = {1, 2}; f.mailbox.template data<Transfer>().selector = 7; },
      {header(2, 9, 2, 36)},
      [](auto& f) { EXPECT_TRUE(f.panel.voiceFiles[7].empty()); EXPECT_EQ(f.panel.received()[0][4], 7); }},
     {"WriteSoundFileWithShortLastPiece", OpWriteSoundFile, false,
      [](auto& f) {
        f.panel.soundMode = true;
-       f.mailbox.imageSelector = 30;
-       f.mailbox.transferData = gSound.data();
-       f.mailbox.transferLength = 582;
+       f.mailbox.template data<Transfer>().selector = 30;
+       f.mailbox.template data<Transfer>().data = gSound.data();
+       f.mailbox.template data<Transfer>().length = 582;
      },
      repeat(3, 4, 3, 260) + Frames{header(2, 9, 3, 36)},
      [](auto& f) {
@@ -122,15 +126,15 @@ const OperationCase kCases[] = {
        EXPECT_EQ(f.panel.voiceFiles[30], gSound);
      }},
     {"ReadImei", OpReadImei, false, nullptr, {header(1, 9, 4, 4)},
-     [](auto& f) { EXPECT_EQ(f.mailbox.imei, f.panel.imei); }},
+     [](auto& f) { EXPECT_EQ(f.mailbox.template data<ImeiBytes>(), f.panel.imei); }},
     {"Identify", OpIdentify, false, [](auto& f) { f.panel.board = 2; }, {header(1, 0, 0, 4)},
      [](auto& f) { EXPECT_EQ(f.mailbox.identification.board, 2); }},
     {"Restart", OpRestart, false, nullptr, {header(1, 1, 0, 4)}, nullptr},
     {"StartLoader", OpStartLoader, false,
      [](auto& f) {
-       f.mailbox.transferData = gLoader.data();
-       f.mailbox.transferLength = 6144;
-       f.mailbox.loaderParameter = 0xA1B2C3D4;
+       f.mailbox.template data<Transfer>().data = gLoader.data();
+       f.mailbox.template data<Transfer>().length = 6144;
+       f.mailbox.template data<Transfer>().loaderParameter = 0xA1B2C3D4;
      },
      repeat(3, 4, 24, 260) + Frames{header(2, 2, 0, 36)},
      [](auto& f) {
@@ -139,34 +143,34 @@ const OperationCase kCases[] = {
        EXPECT_EQ(f.panel.loaderParameter, 0xA1B2C3D4u);
      }},
     {"LoaderErase", OpLoaderErase, true,
-     [](auto& f) { f.mailbox.transferLength = 131072; std::fill(f.panel.firmware.begin(), f.panel.firmware.end(), 0); },
+     [](auto& f) { f.mailbox.template data<Transfer>().length = 131072; std::fill(f.panel.firmware.begin(), f.panel.firmware.end(), 0); },
      Frames{header(2, 2, 1, 36)} + repeat(1, 7, 64, 4) + Frames{header(2, 2, 0, 36)},
      [](auto& f) {
        EXPECT_EQ(f.mailbox.progress.load(), 64);
        EXPECT_TRUE(std::all_of(f.panel.firmware.begin(), f.panel.firmware.end(), [](uint8_t b) { return b == 0xFF; }));
      }},
     {"LoaderWriteFirmware", OpLoaderWrite, true,
-     [](auto& f) { f.mailbox.transferData = gFirmware.data(); f.mailbox.transferLength = 65536; f.mailbox.imageSelector = 0; },
+     [](auto& f) { f.mailbox.template data<Transfer>().data = gFirmware.data(); f.mailbox.template data<Transfer>().length = 65536; f.mailbox.template data<Transfer>().selector = 0; },
      Frames{header(2, 2, 1, 36)} + repeat(3, 5, 256, 260) + Frames{header(2, 2, 0, 36)},
      [](auto& f) {
        EXPECT_EQ(f.mailbox.progress.load(), 256);
        EXPECT_TRUE(std::equal(gFirmware.begin(), gFirmware.end(), f.panel.firmware.begin()));
      }},
     {"LoaderWriteLoader", OpLoaderWrite, true,
-     [](auto& f) { f.mailbox.transferData = gLoader.data(); f.mailbox.transferLength = 6144; f.mailbox.imageSelector = 1; },
+     [](auto& f) { f.mailbox.template data<Transfer>().data = gLoader.data(); f.mailbox.template data<Transfer>().length = 6144; f.mailbox.template data<Transfer>().selector = 1; },
      Frames{header(2, 2, 1, 36)} + repeat(3, 6, 24, 260) + Frames{header(2, 2, 0, 36)},
      [](auto& f) { EXPECT_TRUE(std::equal(gLoader.begin(), gLoader.end(), f.panel.loader.begin())); }},
     {"LoaderVerifyLoader", OpLoaderVerify, true,
      [](auto& f) {
        std::copy(gLoader.begin(), gLoader.end(), f.panel.loader.begin());
-       f.mailbox.transferData = gLoader.data();
-       f.mailbox.transferLength = 6144;
-       f.mailbox.imageSelector = 1;
+       f.mailbox.template data<Transfer>().data = gLoader.data();
+       f.mailbox.template data<Transfer>().length = 6144;
+       f.mailbox.template data<Transfer>().selector = 1;
      },
      Frames{header(2, 2, 0, 36)} + repeat(1, 4, 24, 4),
      [](auto& f) { EXPECT_EQ(f.mailbox.progress.load(), 24); }},
     {"StartLoaderV1", OpStartLoaderV1, false,
-     [](auto& f) { f.mailbox.transferData = gLoader.data(); f.mailbox.transferLength = 6144; f.mailbox.loaderParameter = 0x01020304; },
+     [](auto& f) { f.mailbox.template data<Transfer>().data = gLoader.data(); f.mailbox.template data<Transfer>().length = 6144; f.mailbox.template data<Transfer>().loaderParameter = 0x01020304; },
      Frames{header(2, 2, 0, 36)} + repeat(3, 3, 24, 292) + Frames{header(1, 4, 0, 4)},
      [](auto& f) {
        const auto frames = f.panel.received();
@@ -187,7 +191,7 @@ TEST_F(Worker, EventsAreReadInBatchesOf512AndBlocksOf32) {
   panel.events.resize(1300);
   for (std::size_t i = 0; i < panel.events.size(); ++i)
     panel.events[i] = {uint8_t(i), uint8_t(i >> 8), 0, 0, 0, 0, 0, uint8_t(i % 38)};
-  mailbox.eventCount = 1300;
+  mailbox.data<LogRead>().eventCount = 1300;
   EXPECT_EQ(run(OpReadEvents), OpReadEvents);
   EXPECT_EQ(sent(), Frames{header(2, 8, 2, 36)} + repeat(1, 3, 16, 4) + Frames{header(2, 8, 2, 36)} +
                         repeat(1, 3, 16, 4) + Frames{header(2, 8, 2, 36)} + repeat(1, 3, 9, 4));
@@ -198,20 +202,18 @@ TEST_F(Worker, EventsAreReadInBatchesOf512AndBlocksOf32) {
   EXPECT_EQ(batch(frames[0]), (std::pair<int, int>(0, 512)));
   EXPECT_EQ(batch(frames[17]), (std::pair<int, int>(512, 512)));
   EXPECT_EQ(batch(frames[34]), (std::pair<int, int>(1024, 276)));
-  ASSERT_EQ(mailbox.eventList.size(), 1300u);
-  EXPECT_TRUE(std::equal(panel.events.begin(), panel.events.end(), mailbox.eventList.begin()));
-  EXPECT_EQ(mailbox.eventCount, 0);
+  ASSERT_EQ(mailbox.data<LogRead>().events.size(), 1300u);
+  EXPECT_TRUE(std::equal(panel.events.begin(), panel.events.end(), mailbox.data<LogRead>().events.begin()));
 }
 
 TEST_F(Worker, EventFailureOnThirdPageKeepsWhatArrived) {
   panel.events.resize(100);
   panel.failures = {{CmdReadBlock, 2, 5}};
-  mailbox.eventCount = 100;
+  mailbox.data<LogRead>().eventCount = 100;
   run(OpReadEvents);
-  EXPECT_EQ(mailbox.eventList.size(), 64u);
+  EXPECT_EQ(mailbox.data<LogRead>().events.size(), 64u);
   EXPECT_EQ(mailbox.frame.status(), 5);
   EXPECT_EQ(mailbox.frame.command(), CmdReadBlock);
-  EXPECT_EQ(mailbox.eventCount, 0);
 }
 
 TEST_F(Worker, FailingKeyBlockSkipsTheCommit) {
@@ -227,9 +229,9 @@ TEST_F(Worker, VerifyDifferenceStopsWithStatus3) {
   const auto image = pattern(65536, 1);
   std::copy(image.begin(), image.end(), panel.firmware.begin());
   panel.firmware[5 * 256 + 17] ^= 0xFF;
-  mailbox.transferData = image.data();
-  mailbox.transferLength = 65536;
-  mailbox.imageSelector = 0;
+  mailbox.data<Transfer>().data = image.data();
+  mailbox.data<Transfer>().length = 65536;
+  mailbox.data<Transfer>().selector = 0;
   run(OpLoaderVerify);
   EXPECT_EQ(sent(), Frames{header(2, 2, 0, 36)} + repeat(1, 3, 6, 4));
   EXPECT_EQ(mailbox.frame.status(), kStatusDifference);
@@ -257,7 +259,7 @@ TEST_F(Worker, SilentBlockReadIsNeverASuccess) {
   } silentLink;
   silentLink.devices = {&panel};
   mailbox.op = OpReadConfig;
-  executeOperation(OpReadConfig, mailbox, silentLink, dfu, sleeper);
+  executeOperation(OpReadConfig, mailbox, silentLink, dfu, sleeper, programOperations());
   EXPECT_EQ(mailbox.done.load(), OpReadConfig);
   EXPECT_EQ(mailbox.frame.status(), kStatusTimeout);
 }
@@ -318,15 +320,15 @@ TEST_F(Worker, WrongBlockEchoStopsTheTransfer) {
   } skipping;
   skipping.devices = {&panel};
   panel.keys.fill(0x11);
-  mailbox.keyList = emptyKeyList();
+  mailbox.data<KeyList>() = emptyKeyList();
   mailbox.op = OpReadKeys;
-  executeOperation(OpReadKeys, mailbox, skipping, dfu, sleeper);
+  executeOperation(OpReadKeys, mailbox, skipping, dfu, sleeper, programOperations());
   EXPECT_EQ(sent(), (Frames{header(1, 7, 0, 4), header(1, 3, 0, 4), header(1, 3, 1, 4)}));
   EXPECT_EQ(mailbox.frame.status(), kStatusWrongEcho);
   EXPECT_EQ(mailbox.frame.command(), CmdReadBlock);
   EXPECT_EQ(mailbox.frame.index(), 1);
-  EXPECT_EQ(mailbox.keyList[7][0], 0x11) << "block 0 arrived";
-  EXPECT_EQ(mailbox.keyList[8][0], 0xFF) << "nothing of the block that answered wrongly";
+  EXPECT_EQ(mailbox.data<KeyList>()[7][0], 0x11) << "block 0 arrived";
+  EXPECT_EQ(mailbox.data<KeyList>()[8][0], 0xFF) << "nothing of the block that answered wrongly";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AllOperations.h"
 #include "CountingSleeper.h"
 #include "Operations.h"
 #include "SimHidLink.h"
@@ -48,7 +49,7 @@ struct WorkerFixture : ::testing::Test {
   uint8_t run(uint8_t code) {
     mailbox.done = 0;
     mailbox.op = code;
-    executeOperation(code, mailbox, link, dfu, sleeper);
+    executeOperation(code, mailbox, link, dfu, sleeper, programOperations());
     EXPECT_EQ(mailbox.op.load(), 0) << "the worker clears op";
     return mailbox.done.load();
   }

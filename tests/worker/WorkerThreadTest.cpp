@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "AllOperations.h"
 #include "CountingSleeper.h"
 #include "DeviceWorker.h"
 #include "SimHidLink.h"
@@ -20,7 +21,7 @@ struct ThreadFixture : ::testing::Test {
   NullDfuLink dfu;
   test::CountingSleeper sleeper;
   OperationMailbox mailbox;
-  DeviceWorker worker{mailbox, link, dfu, sleeper};
+  DeviceWorker worker{mailbox, link, dfu, sleeper, programOperations()};
 
   void SetUp() override {
     link.devices = {&panel};
@@ -47,7 +48,7 @@ TEST_F(ThreadFixture, PollThenIdentifyThenReadConfig) {
   ASSERT_TRUE(mailbox.post(OpReadConfig));
   EXPECT_EQ(waitDone(), OpReadConfig);
   EXPECT_EQ(mailbox.frame.status(), 0);
-  EXPECT_EQ(mailbox.configRead, panel.config);
+  EXPECT_EQ(mailbox.data<ConfigImage>(), panel.config);
   mailbox.acknowledge();
 }
 
@@ -56,13 +57,13 @@ TEST_F(ThreadFixture, ChainedOperationStartsOnlyAfterAcknowledge) {
   panel.events.resize(40);
   ASSERT_TRUE(mailbox.post(OpReadLogHeader));
   ASSERT_EQ(waitDone(), OpReadLogHeader);
-  ASSERT_TRUE(mailbox.chain(OpReadEvents));
+  ASSERT_TRUE(mailbox.chain(OpReadEvents, LogRead{mailbox.data<LogHeader>().eventCount, {}}));
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(mailbox.done.load(), OpReadLogHeader) << "the chained operation waits";
   mailbox.acknowledge();
   EXPECT_EQ(waitDone(), OpReadEvents);
   EXPECT_EQ(mailbox.done.load(), OpReadEvents);
-  EXPECT_EQ(mailbox.eventList.size(), 40u);
+  EXPECT_EQ(mailbox.data<LogRead>().events.size(), 40u);
   mailbox.acknowledge();
 }
 

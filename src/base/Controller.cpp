@@ -105,7 +105,7 @@ void Controller::runDeferred() {
   dispatch(index);
 }
 
-bool Controller::post(uint8_t code) {
+bool Controller::post(uint8_t code, std::any data) {
   // The poll of the moment the question box opened may still run: a poll is
   // short, so wait for it (and its identification) rather than drop the click.
   while (!mailbox_.idle() && backgroundRunning() && !inCompletion_) {
@@ -114,7 +114,7 @@ bool Controller::post(uint8_t code) {
     if (!mailbox_.idle()) QThread::msleep(1);
   }
   const bool identifiedNow = !(runningPreconditions_ & kIdentified) || mailbox_.identified;
-  const bool posted = identifiedNow && (inCompletion_ ? mailbox_.chain(code) : mailbox_.post(code));
+  const bool posted = identifiedNow && (inCompletion_ ? mailbox_.chain(code, std::move(data)) : mailbox_.post(code, std::move(data)));
   if (!posted) strip().setOperation(QString::fromUtf8(kNotPostedText), kColorError);
   return posted;
 }

@@ -1,17 +1,16 @@
 // The key table and the key reader.
-#include <algorithm>
+#include "KeyOperations.h"
+
+#include <array>
 #include <cstring>
 
-#include "OperationSteps.h"
-
-namespace tirm::steps {
+namespace tirm {
 namespace {
 constexpr std::size_t kKeysPerBlock = 8;
 // Sub-commands of CmdKeys.
 constexpr uint8_t kKeysPrepareRead = 0;  // copy the table for CmdReadBlock
 constexpr uint8_t kKeysCommit = 1;       // take the table sent with CmdWriteBlock
 constexpr uint8_t kKeysAtReader = 2;     // wait for a key at the reader
-}  // namespace
 
 void opReadKeys(OperationContext& c) {
   CommandFrame& f = c.io.frame();
@@ -19,7 +18,8 @@ void opReadKeys(OperationContext& c) {
   if (c.io.waitStatus() != kStatusOk) return;
   f.command() = CmdReadBlock;
   f.index() = 0;
-  auto slot = c.mailbox.keyList.begin();
+  KeyList& keys = c.data<KeyList>();
+  auto slot = keys.begin();
   for (int block = 0; block < 4; ++block) {
     c.io.sendAs(1);
     if (c.io.waitStatus() != kStatusOk || !c.io.get3()) return;
@@ -33,7 +33,8 @@ void opWriteKeys(OperationContext& c) {
   CommandFrame& f = c.io.frame();
   f.command() = CmdWriteBlock;
   f.index() = 0;
-  auto slot = c.mailbox.keyList.cbegin();
+  const KeyList& keys = c.data<KeyList>();
+  auto slot = keys.cbegin();
   for (int block = 0; block < 4; ++block) {
     for (std::size_t k = 0; k < kKeysPerBlock; ++k, ++slot)
       std::memcpy(f.payload() + 32 * k, slot->data(), 32);
@@ -48,7 +49,17 @@ void opWriteKeys(OperationContext& c) {
 void opReadKeyAtReader(OperationContext& c) {
   c.io.send1(CmdKeys, kKeysAtReader);
   if (c.io.waitStatus() != kStatusOk || !c.io.get2()) return;
-  std::memcpy(c.mailbox.readerKeyCode.data(), c.io.frame().payload(), 8);
+  std::memcpy(c.data<KeyCode>().data(), c.io.frame().payload(), 8);
 }
 
-}  // namespace tirm::steps
+constexpr std::array<OperationRow, 3> kRows{{
+    {OpReadKeys, Needs::App, opReadKeys},
+    {OpWriteKeys, Needs::App, opWriteKeys},
+    {OpReadKeyAtReader, Needs::App, opReadKeyAtReader},
+}};
+
+}  // namespace
+
+std::span<const OperationRow> keyOperations() { return kRows; }
+
+}  // namespace tirm

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,7 +98,7 @@ class Controller : public QObject {
   // running (a question box was open meanwhile) is let finish first; then
   // the panel must still be identified when the action needs it. A post
   // that cannot be made is said in the strip; returns whether it was made.
-  bool post(uint8_t code);
+  bool post(uint8_t code, std::any data = {});
 
   // ---- poll and completion
   void startPolling(int intervalMs = 300);

@@ -1,11 +1,18 @@
 // Firmware update: the HID loader of both generations and the DFU bootloader.
+#include "LoaderOperations.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "DfuSequences.h"
-#include "OperationSteps.h"
 
-namespace tirm::steps {
+namespace tirm {
+namespace {
+
+using steps::blockSend;
+using steps::putU32;
+using steps::sendLoaderPass;
 
 void opStartLoader(OperationContext& c) {
   c.mailbox.progress = 0;
@@ -18,7 +25,7 @@ void opLoaderErase(OperationContext& c) {
   if (c.io.waitStatus() != kStatusOk) return;
   c.io.frame().index() = 0;
   c.mailbox.progress = 0;
-  for (std::size_t page = 0; page < c.mailbox.transferLength / kPage; ++page) {
+  for (std::size_t page = 0; page < c.data<Transfer>().length / kPage; ++page) {
     c.mailbox.progress.fetch_add(1, std::memory_order_relaxed);
     c.io.send1(LdrErasePage, c.io.frame().index());
     if (c.io.waitStatus() != kStatusOk) return;
@@ -32,7 +39,7 @@ void opLoaderWrite(OperationContext& c) {
   sendLoaderPass(c, 1);
   if (c.io.waitStatus() != kStatusOk) return;
   c.mailbox.progress = 0;
-  if (!blockSend(c, c.mailbox.imageSelector ? LdrWriteLoader : LdrWriteFirmware, true)) return;
+  if (!blockSend(c, c.data<Transfer>().selector ? LdrWriteLoader : LdrWriteFirmware, true)) return;
   sendLoaderPass(c, 0);
   c.io.waitStatus();
 }
@@ -42,10 +49,11 @@ void opLoaderVerify(OperationContext& c) {
   sendLoaderPass(c, 0);
   if (c.io.waitStatus() != kStatusOk) return;
   f.index() = 0;
-  const uint8_t command = c.mailbox.imageSelector ? LdrReadLoader : LdrReadFirmware;
+  const Transfer& t = c.data<Transfer>();
+  const uint8_t command = t.selector ? LdrReadLoader : LdrReadFirmware;
   c.mailbox.progress = 0;
-  const uint8_t* expected = c.mailbox.transferData;
-  std::size_t remaining = c.mailbox.transferLength;
+  const uint8_t* expected = t.data;
+  std::size_t remaining = t.length;
   while (remaining > 0) {
     const std::size_t n = std::min(remaining, kBlock);
     c.mailbox.progress.fetch_add(1, std::memory_order_relaxed);
@@ -64,21 +72,22 @@ void opLoaderVerify(OperationContext& c) {
 // First-generation loader start, through the 292-byte auxiliary frame.
 void opStartLoaderV1(OperationContext& c) {
   OperationMailbox& m = c.mailbox;
-  auto& a = m.auxFrame;
+  const Transfer& t = c.data<Transfer>();
+  std::array<uint8_t, kAuxFrameSize> a{};
   HidLink& link = c.io.link();
   a[0] = 2;
   a[2] = 2;
   a[3] = 0;
-  putU32(&a[4], m.loaderParameter);
+  putU32(&a[4], t.loaderParameter);
   link.setFeature(c.io.handle(), a.data(), kReportLength2);
   // The buffer's command and index bytes are not this request's.
   if (c.io.waitStatusUnchecked() != kStatusOk) return;
   a[2] = 3;
   a[3] = 0;
   m.progress = 0;
-  const uint8_t* data = m.transferData;
+  const uint8_t* data = t.data;
   uint8_t block = 0;
-  for (std::size_t done = 0; done + kBlock <= m.transferLength; done += kBlock, data += kBlock) {
+  for (std::size_t done = 0; done + kBlock <= t.length; done += kBlock, data += kBlock) {
     a[4] = block;
     std::memcpy(&a[5], data, kBlock);
     m.progress.fetch_add(1, std::memory_order_relaxed);
@@ -95,14 +104,29 @@ void opStartLoaderV1(OperationContext& c) {
 
 void opDfuWrite(OperationContext& c) {
   OperationMailbox& m = c.mailbox;
+  Transfer& t = c.data<Transfer>();
   m.progress = 0;
   // Whole blocks only: a remainder below 2048 bytes is not sent.
-  const std::size_t blocks = m.transferData ? m.transferLength / kDfuBlockSize : 0;
-  m.dfuResult = DfuSequences(c.dfu, c.io.sleeper())
-                    .blockWrite(m.transferData, kDfuFlashStart, kDfuBlockSize, blocks,
+  const std::size_t blocks = t.data ? t.length / kDfuBlockSize : 0;
+  t.dfuResult = DfuSequences(c.dfu, c.io.sleeper())
+                    .blockWrite(t.data, kDfuFlashStart, kDfuBlockSize, blocks,
                                 [&m] { m.progress.fetch_add(1, std::memory_order_relaxed); });
 }
 
-void opDfuLeave(OperationContext& c) { c.mailbox.dfuResult = DfuSequences(c.dfu, c.io.sleeper()).leave(); }
+void opDfuLeave(OperationContext& c) { c.data<Transfer>().dfuResult = DfuSequences(c.dfu, c.io.sleeper()).leave(); }
 
-}  // namespace tirm::steps
+constexpr std::array<OperationRow, 7> kRows{{
+    {OpStartLoader, Needs::App, opStartLoader},
+    {OpLoaderErase, Needs::Loader, opLoaderErase},
+    {OpLoaderWrite, Needs::Loader, opLoaderWrite},
+    {OpLoaderVerify, Needs::Loader, opLoaderVerify},
+    {OpStartLoaderV1, Needs::App, opStartLoaderV1},
+    {OpDfuWrite, Needs::Dfu, opDfuWrite},
+    {OpDfuLeave, Needs::Dfu, opDfuLeave},
+}};
+
+}  // namespace
+
+std::span<const OperationRow> loaderOperations() { return kRows; }
+
+}  // namespace tirm
