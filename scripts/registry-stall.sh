@@ -45,9 +45,11 @@ gdbus call --address "$a11y" --dest org.a11y.atspi.Registry --object-path /org/a
 registry=$(pgrep -n -f at-spi2-registryd)
 kill -STOP "$registry"
 echo "registry-stall: registry stopped for $HELD s"
-LD_LIBRARY_PATH="$TOP/$BUILD/sim/virtual-panel" "$TOP/$BUILD/tirm-configurator" 2>/dev/null &
+started=$(date +%s%N)
+LD_LIBRARY_PATH="$TOP/$BUILD/sim/virtual-panel" "$TOP/$BUILD/tirm-configurator" 2>"$WORK/program.err" &
 program=$!
 while [ ! -S "$XDG_RUNTIME_DIR/TIRM" ]; do sleep 0.05; done
+echo "registry-stall: start-up took $(( ($(date +%s%N) - started) / 1000000 )) ms"
 python3 "$WORK/ping.py" "$XDG_RUNTIME_DIR/TIRM" "$HELD" &
 pinger=$!
 sleep "$HELD"
@@ -56,6 +58,7 @@ wait "$pinger"
 listed=$(gdbus call --address "$a11y" --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/accessible/root \
          --method org.a11y.atspi.Accessible.GetChildren)
 echo "registry-stall: the registry lists: $listed"
+sed -n 's/^tirm-configurator: /registry-stall: the program said: /p' "$WORK/program.err"
 kill "$program"
 INSIDE
 xvfb-run -a env TOP="$top" BUILD="$build" WORK="$work" HELD="$held" dbus-run-session -- bash "$work/inside.sh" 2>&1 |

@@ -2,6 +2,9 @@
 #include <QFont>
 #include <cstdlib>
 
+#ifdef TIRM_ACCESSIBILITY_PROBE
+#include "AccessibilityProbe.h"
+#endif
 #include "Application.h"
 #include "CommandLine.h"
 #include "MainWindow.h"
@@ -11,6 +14,9 @@
 
 int main(int argc, char* argv[]) {
   tirm::answerHelpAndVersion(argc, argv);
+#ifdef TIRM_ACCESSIBILITY_PROBE
+  tirm::startWithoutSilentRegistry();  // before Qt's accessibility bridge looks for its bus
+#endif
   tirm::beginOpeningDisplay();
   QApplication qtApp(argc, argv);
   tirm::endOpeningDisplay();
