@@ -4,6 +4,10 @@
 
 namespace tirm {
 
-extern const FeatureCore kConfigCore{"config", configOperations, [] { return std::span<const cli::Subcommand>(); }};
+namespace cli {
+std::span<const Subcommand> configSubcommands();
+}
+
+extern const FeatureCore kConfigCore{"config", configOperations, cli::configSubcommands};
 
 }  // namespace tirm

@@ -4,6 +4,10 @@
 
 namespace tirm {
 
-extern const FeatureCore kLogCore{"log", logOperations, [] { return std::span<const cli::Subcommand>(); }};
+namespace cli {
+std::span<const Subcommand> logSubcommands();
+}
+
+extern const FeatureCore kLogCore{"log", logOperations, cli::logSubcommands};
 
 }  // namespace tirm

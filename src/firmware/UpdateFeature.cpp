@@ -4,6 +4,10 @@
 
 namespace tirm {
 
-extern const FeatureCore kUpdateCore{"update", loaderOperations, [] { return std::span<const cli::Subcommand>(); }};
+namespace cli {
+std::span<const Subcommand> updateSubcommands();
+}
+
+extern const FeatureCore kUpdateCore{"update", loaderOperations, cli::updateSubcommands};
 
 }  // namespace tirm

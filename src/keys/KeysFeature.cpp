@@ -4,6 +4,10 @@
 
 namespace tirm {
 
-extern const FeatureCore kKeysCore{"keys", keyOperations, [] { return std::span<const cli::Subcommand>(); }};
+namespace cli {
+std::span<const Subcommand> keySubcommands();
+}
+
+extern const FeatureCore kKeysCore{"keys", keyOperations, cli::keySubcommands};
 
 }  // namespace tirm

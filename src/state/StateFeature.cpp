@@ -4,6 +4,10 @@
 
 namespace tirm {
 
-extern const FeatureCore kStateCore{"state", stateOperations, [] { return std::span<const cli::Subcommand>(); }};
+namespace cli {
+std::span<const Subcommand> stateSubcommands();
+}
+
+extern const FeatureCore kStateCore{"state", stateOperations, cli::stateSubcommands};
 
 }  // namespace tirm

@@ -4,6 +4,10 @@
 
 namespace tirm {
 
-extern const FeatureCore kVoiceCore{"voice", voiceOperations, [] { return std::span<const cli::Subcommand>(); }};
+namespace cli {
+std::span<const Subcommand> voiceSubcommands();
+}
+
+extern const FeatureCore kVoiceCore{"voice", voiceOperations, cli::voiceSubcommands};
 
 }  // namespace tirm

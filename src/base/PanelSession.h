@@ -16,6 +16,7 @@
 namespace tirm {
 
 class DeviceWorker;
+class OperationTable;
 class HidapiLink;
 class LibusbDfuLink;
 class RealSleeper;
@@ -32,7 +33,7 @@ struct PanelStatus {
 
 class PanelSession {
  public:
-  PanelSession();
+  explicit PanelSession(const OperationTable& operations);
   ~PanelSession();
   PanelSession(const PanelSession&) = delete;
   PanelSession& operator=(const PanelSession&) = delete;

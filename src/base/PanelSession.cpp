@@ -6,7 +6,6 @@
 #include "FailureText.h"
 #include "HidapiLink.h"
 #include "LibusbDfuLink.h"
-#include "Program.h"
 #include "Sleeper.h"
 
 namespace tirm {
@@ -16,11 +15,11 @@ constexpr std::chrono::milliseconds kPollPeriod{300};
 constexpr std::chrono::milliseconds kWaitStep{2};
 }  // namespace
 
-PanelSession::PanelSession()
+PanelSession::PanelSession(const OperationTable& operations)
     : hid_(std::make_unique<HidapiLink>()),
       dfu_(std::make_unique<LibusbDfuLink>()),
       sleeper_(std::make_unique<RealSleeper>()),
-      worker_(std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *sleeper_, programOperations())) {
+      worker_(std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *sleeper_, operations)) {
   worker_->start();
 }
 
