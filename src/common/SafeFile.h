@@ -11,6 +11,10 @@ namespace tirm {
 
 // Writes `bytes` to `path` through a temporary file in the same folder,
 // creating missing folders first. False leaves any old file as it was.
+// The new file takes the place of whatever stood at `path`: a symlink there
+// is replaced, never written through. With `ownerOnly` the file ends
+// readable by its owner only (0600) whatever its mode was; otherwise it
+// keeps the mode of the regular file it replaces.
 bool writeFileSafely(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
 
 // Opens `path` for reading only when it is a regular file (a FIFO or a

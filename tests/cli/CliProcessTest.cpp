@@ -398,6 +398,39 @@ TEST_F(Cli, ReadAndWriteKeys) {
   EXPECT_TRUE(contains(failedWrite.err, "Ошибка записи ключей (0507)\n"));
 }
 
+// Configuration and key files hold the control password, phone numbers and
+// key codes: what someone left at the name in a shared folder (an empty
+// world-writable file, a link to their own file) never makes them readable.
+TEST_F(Cli, SecretFilesEndPrivateWhateverStoodAtTheName) {
+  struct Case {
+    const char* subcommand;
+    const char* planted;  // "file" or "link"
+    qint64 size;
+  };
+  for (const Case c : {Case{"read-config", "file", 256}, Case{"read-config", "link", 256}, Case{"read-keys", "file", 1024},
+                       Case{"read-keys", "link", 1024}}) {
+    SCOPED_TRACE(std::string(c.subcommand) + " over a " + c.planted);
+    const QString name = file(QString::fromLatin1(c.subcommand) + "-" + c.planted + ".bin");
+    const QString theirs = file(QString::fromLatin1(c.subcommand) + "-theirs.bin");
+    writeAll(theirs, "theirs");
+    QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther |
+                                      QFile::ReadGroup | QFile::WriteGroup);
+    if (std::string(c.planted) == "file") {
+      writeAll(name, "");
+      QFile::setPermissions(name, QFile::permissions(theirs));
+    } else {
+      ASSERT_TRUE(QFile::link(theirs, name));
+    }
+    const Result r = cli({c.subcommand, name});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const QFileInfo saved(name);
+    EXPECT_FALSE(saved.isSymLink()) << "the link is replaced, not written through";
+    EXPECT_EQ(saved.size(), c.size);
+    EXPECT_EQ(saved.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(readAll(theirs), "theirs");
+  }
+}
+
 TEST_F(Cli, OperationsWithoutAPanel) {
   scenario("MODE", "none");
   for (const QStringList& args : {QStringList{"state"}, QStringList{"read-config", file("x.bin")}}) {
