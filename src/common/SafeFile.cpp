@@ -67,6 +67,34 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, bool ownerOnl
   return ok;
 }
 
+bool usePrivateFolder(const QString& path) {
+  const QFileInfo info(path);
+  if (!QDir().mkpath(info.absolutePath())) return false;
+  const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+  if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) return false;
+  // Checked on the open folder: O_NOFOLLOW refuses a link at the name.
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+                  ::fchmod(fd, S_IRWXU) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool makeNewPrivateFolder(const QString& path, bool& exists) {
+  const QByteArray name = QFile::encodeName(path);
+  exists = false;
+  if (::mkdir(name.constData(), S_IRWXU) != 0) {
+    exists = errno == EEXIST;
+    return false;
+  }
+  // The umask may have taken the owner's own bits away.
+  if (::chmod(name.constData(), S_IRWXU) == 0) return true;
+  ::rmdir(name.constData());
+  return false;
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, const std::function<bool(qint64)>& sizeAccepted,
                                           bool& wrongSize) {
   wrongSize = false;

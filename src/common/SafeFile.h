@@ -17,6 +17,16 @@ namespace tirm {
 // keeps the mode of the regular file it replaces.
 bool writeFileSafely(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
 
+// Makes `path` (and missing parents) when absent and closes it to everyone
+// but its owner (0700). False, with nothing changed, for a symlink, a folder
+// of another user, or one others may write into: what is already inside it
+// may have been planted there.
+bool usePrivateFolder(const QString& path);
+
+// A new folder at `path`, its owner's only (0700); false when anything
+// stands there already (`exists` set) or it cannot be made.
+bool makeNewPrivateFolder(const QString& path, bool& exists);
+
 // Opens `path` for reading only when it is a regular file (a FIFO or a
 // device would block or never end) whose size `sizeAccepted` takes, and
 // reads it whole. nullopt with `wrongSize` set when the size was refused.

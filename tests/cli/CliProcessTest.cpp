@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "ConfigImage.h"
 #include "EventCsv.h"
@@ -82,6 +83,11 @@ struct Cli : ::testing::Test {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // ---- usage
 
@@ -513,6 +519,10 @@ TEST_F(CliUpdate, ThroughTheLoaderWithABackupFirst) {
   const QString folder = file("data/tirm-configurator/backups/" + backups[0]);
   EXPECT_EQ(readAll(folder + "/CFG.bin").size(), 256);
   EXPECT_EQ(readAll(folder + "/TMB.bin").size(), 1024);
+  // The control password, phone numbers and key codes: the owner's only, at every level.
+  for (const auto& [p, mode] : {std::pair{file("data/tirm-configurator/backups"), 0700}, std::pair{folder, 0700},
+                                std::pair{folder + "/CFG.bin", 0600}, std::pair{folder + "/TMB.bin", 0600}})
+    EXPECT_EQ(modeOf(p), mode_t(mode)) << p.toStdString();
 }
 
 TEST_F(CliUpdate, ThroughTheDfuBootloader) {
