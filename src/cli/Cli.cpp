@@ -88,7 +88,7 @@ bool writeFile(const std::string& file, const Bytes& bytes, bool ownerOnly, std:
 
 void printJson(const QJsonValue& value) {
   const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-  out(doc.toJson(QJsonDocument::Compact).toStdString());
+  outVerbatim(doc.toJson(QJsonDocument::Compact).toStdString());
 }
 
 // ---- the panel
@@ -698,7 +698,7 @@ std::string fullHelp() {
 
 int run(const std::vector<std::string>& args) {
   if (args.empty()) {
-    say(fullHelp());
+    sayVerbatim(fullHelp());
     return kExitUsage;
   }
   if (isHelp(args[0])) {
@@ -719,7 +719,7 @@ int run(const std::vector<std::string>& args) {
   Arguments a;
   if (const auto error = parse(*it, rest, a)) {
     say("tirm-cli " + std::string(it->name) + ": " + *error);
-    say(subcommandHelp(*it));
+    sayVerbatim(subcommandHelp(*it));
     return kExitUsage;
   }
   return it->run(a);

@@ -489,13 +489,13 @@ TEST_F(Cli, RefusesWhileAnotherCliRuns) {
 
 struct CliUpdate : Cli {
   // A demonstration update file from the program that makes them.
-  QString makeUpdate() {
+  QString makeUpdate(const QString& description = "Демонстрационное обновление ПО") {
     QByteArray firmware(65536, '\0');
     for (int i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>(i * 7 + 3);
     writeAll(file("firmware.bin"), firmware);
     QProcess make;
     make.start(TIRM_MAKE_UPDATE_PATH, {"-o", file("demo.tr"), "--firmware", file("firmware.bin"), "--parameter", "0x2A",
-                                       "--description", "Демонстрационное обновление ПО"});
+                                       "--description", description});
     EXPECT_TRUE(make.waitForFinished(30000));
     EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     return file("demo.tr");
@@ -548,6 +548,39 @@ TEST_F(CliUpdate, AFailedEraseAndABadFile) {
   EXPECT_EQ(bad.exit, 2);
   EXPECT_EQ(bad.err, "Неверный размер файла...\n");
   EXPECT_FALSE(QFileInfo::exists(file("panel.log")));
+}
+
+// Texts from an update file and from the panel reach the terminal as text:
+// escape sequences and line breaks in them are shown, not obeyed. JSON keeps
+// them, escaped.
+TEST_F(CliUpdate, TextOutputShowsControlCharactersInsteadOfObeyingThem) {
+  const std::string r = "\xEF\xBF\xBD";
+  scenario("MODE", "none");
+  const Result update =
+      cli({"update", makeUpdate("\x1B]0;title\x07\x1B[2J\x1B[32mОбновление ПО успешно завершено\x1B[0m\nx")});
+  EXPECT_EQ(update.exit, 3);
+  EXPECT_EQ(update.err, r + "]0;title" + r + r + "[2J" + r + "[32mОбновление ПО успешно завершено" + r + "[0m" + r +
+                            "x\nУстройство отключено\n");
+
+  scenario("MODE", "app");
+  scenario("IMEI", "\x1B[2J12345678");
+  const Result imei = cli({"imei"});
+  EXPECT_EQ(imei.exit, 0);
+  EXPECT_EQ(imei.out, "IMEI: " + r + "[2J12345678\n");
+  EXPECT_EQ(cli({"imei", "--json"}).out, "{\"imei\":\"\\u001b[2J12345678\"}\n");
+
+  tirm::ConfigImage with{}, without{};
+  tirm::loadFactoryConfiguration(without);
+  with = without;
+  std::memcpy(with.data() + tirm::cfg::kPhoneNumbers, "+7912\nforged", 12);
+  for (auto* image : {&with, &without}) tirm::updateChecksum(*image);
+  writeAll(file("with.bin"), QByteArray(reinterpret_cast<const char*>(with.data()), 256));
+  writeAll(file("without.bin"), QByteArray(reinterpret_cast<const char*>(without.data()), 256));
+  const Result diff = cli({"diff-config", file("with.bin"), file("without.bin")});
+  EXPECT_EQ(diff.exit, 1);
+  EXPECT_EQ(diff.out, "Телефон 01: +7912" + r + "forged → пусто\n") << "one line, none forged";
+  EXPECT_EQ(cli({"diff-config", file("with.bin"), file("without.bin"), "--json"}).out,
+            "{\"differences\":[\"Телефон 01: +7912\\nforged → пусто\"],\"identical\":false}\n");
 }
 
 TEST_F(Cli, WriteVoice) {
