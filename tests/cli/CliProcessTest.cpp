@@ -533,6 +533,37 @@ TEST_F(CliUpdate, ThroughTheDfuBootloader) {
   EXPECT_TRUE(contains(r.err, "Обновление ПО...\n")) << r.err;
 }
 
+// A bootloader whose erase leaves the flash programmed fails the write: the
+// window's failure texts, and never the success exit status.
+TEST_F(CliUpdate, AFailedDfuWriteIsStatusOne) {
+  const QString update = makeUpdate();
+  scenario("MODE", "dfu");
+  scenario("DFU_FAULT", "unerased");
+  const Result r = cli({"update", update}, 300000);
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "Обновление ПО...\nОшибка записи памяти (D2)\n"
+                              "Загрузчик DFU сообщил об ошибке записи памяти, попробуйте снова...\n"))
+      << r.err;
+  EXPECT_FALSE(contains(r.err, "успешно")) << r.err;
+}
+
+// A panel that never comes back from its loader start ends the update at
+// the 60 s limit with status 3. A broken limit fails here at the wait's end
+// (and at the test's own time-out) instead of holding up the run.
+TEST_F(CliUpdate, PanelThatNeverComesBackEndsAtTheTimeLimit) {
+  const QString update = makeUpdate();
+  env.insert("XDG_DATA_HOME", file("data"));
+  scenario("LOADER_ABSENT", "1");
+  const Result r = cli({"update", update}, 150000);
+  EXPECT_EQ(r.exit, 3) << r.err;
+  EXPECT_TRUE(contains(r.err, "Запуск загрузчика...\n")) << r.err;
+  EXPECT_FALSE(contains(r.err, "Стирание памяти")) << r.err;
+  EXPECT_TRUE(contains(r.err, "Обновление ПО прервано: прибор не найден\n"
+                              "Прибор не найден в течение 60 секунд, обновление ПО прервано. Проверьте подключение "
+                              "прибора и попробуйте снова...\n"))
+      << r.err;
+}
+
 TEST_F(CliUpdate, AFailedEraseAndABadFile) {
   const QString update = makeUpdate();
   scenario("MODE", "loader");
