@@ -60,6 +60,11 @@ class PanelModel {
 
   // --- behaviour
   bool plugged = true;
+  // The loader start is taken, but the panel never shows up on the bus in
+  // loader mode, as with a loader that does not run.
+  bool loaderAbsent = false;
+  // Whether the bus lists the panel: plugged, and not in a loader that never shows.
+  bool listed() const { return plugged && !(loaderAbsent && mode == Mode::Loader); }
   bool refuseOpen = false;  // enumerated, but opening it fails (permissions)
   bool silent = false;      // every get feature fails
   int busyReads = 0;        // busy status answers before each final status

@@ -166,6 +166,8 @@ bool applyScenario(const Settings& s, PanelModel& panel, std::string& error) {
         panel.readerBusyReads = std::stoi(value);
       } else if (key == "SILENT") {
         panel.silent = value == "1";
+      } else if (key == "LOADER_ABSENT") {
+        panel.loaderAbsent = value == "1";
       } else if (key == "REFUSE") {
         panel.refuseOpen = value == "1";
       } else if (key == "FAIL") {

@@ -5,7 +5,7 @@ namespace tirm::sim {
 HidHandle SimHidLink::open(uint16_t vendorId, uint16_t productId, OpenResult* result) {
   bool refused = false;
   for (PanelModel* panel : devices) {
-    if (!panel->plugged || panel->vendorId() != vendorId || panel->productId() != productId) continue;
+    if (!panel->listed() || panel->vendorId() != vendorId || panel->productId() != productId) continue;
     if (panel->refuseOpen) {
       refused = true;
       continue;

@@ -93,7 +93,7 @@ hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short product_
   hid_device_info** tail = &head;
   for (size_t i = 0; i < b.panels.size(); ++i) {
     const PanelModel& p = *b.panels[i];
-    if (!attached(b, p)) continue;
+    if (!attached(b, p) || !p.listed()) continue;
     if ((vendor_id && vendor_id != p.vendorId()) || (product_id && product_id != p.productId())) continue;
     auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
     const std::string path = "virtual-panel:" + std::to_string(i);
@@ -129,7 +129,9 @@ hid_device* hid_open_path(const char* path) {
   const char* prefix = "virtual-panel:";
   if (!path || std::strncmp(path, prefix, std::strlen(prefix)) != 0) return nullptr;
   const size_t index = std::strtoul(path + std::strlen(prefix), nullptr, 10);
-  if (index >= b.panels.size() || !attached(b, *b.panels[index]) || b.panels[index]->refuseOpen) return nullptr;
+  if (index >= b.panels.size() || !attached(b, *b.panels[index]) || !b.panels[index]->listed() ||
+      b.panels[index]->refuseOpen)
+    return nullptr;
   return new hid_device{b.panels[index].get(), b.panels[index]->selfRestarts};
 }
 

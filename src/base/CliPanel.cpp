@@ -31,7 +31,7 @@ bool writeBytes(const std::string& file, const QByteArray& data, bool ownerOnly,
 
 void printJson(const QJsonValue& value) {
   const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-  out(doc.toJson(QJsonDocument::Compact).toStdString());
+  outVerbatim(doc.toJson(QJsonDocument::Compact).toStdString());
 }
 
 namespace {

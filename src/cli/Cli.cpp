@@ -104,7 +104,7 @@ std::string fullHelp() {
 int run(const std::vector<std::string>& args) {
   useOperations(programOperations());
   if (args.empty()) {
-    say(fullHelp());
+    sayVerbatim(fullHelp());
     return kExitUsage;
   }
   if (isHelp(args[0])) {
@@ -125,7 +125,7 @@ int run(const std::vector<std::string>& args) {
   Arguments a;
   if (const auto error = parse(*it, rest, a)) {
     say("tirm-cli " + std::string(it->name) + ": " + *error);
-    say(subcommandHelp(*it));
+    sayVerbatim(subcommandHelp(*it));
     return kExitUsage;
   }
   return it->run(a);

@@ -26,8 +26,8 @@ struct SaveFileTexts {
   QString errorTitle;
   NameText errorText;
   MessageKind errorKind = MessageKind::Error;
-  // Files that hold secrets (passwords, phone numbers, key codes) are
-  // created readable by their owner only; a replaced file keeps its mode.
+  // Files that hold secrets (passwords, phone numbers, key codes) end
+  // readable by their owner only, also when they replace an existing file.
   bool ownerOnly = false;
 };
 

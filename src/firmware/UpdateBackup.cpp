@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "SafeFile.h"
@@ -12,18 +10,16 @@ namespace tirm {
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-// A new folder; an existing one (an earlier update of the same second) is
-// never written into.
+// A new folder; anything already at the name (an earlier update of the same
+// second, or something planted) is never written into.
 QString makeFolder(const QString& root, const QDateTime& when) {
+  if (!usePrivateFolder(root)) return {};
   const QString base = QDir(root).filePath(when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
   for (int n = 1; n < 100; ++n) {
     const QString path = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
-    if (QFileInfo::exists(path)) continue;
-    if (!QDir().mkpath(path)) return {};
-    QFile::setPermissions(path, kOwnerOnly);
-    return path;
+    bool exists = false;
+    if (makeNewPrivateFolder(path, exists)) return path;
+    if (!exists) return {};
   }
   return {};
 }

@@ -33,8 +33,9 @@ QString defaultBackupRoot();
 
 // Writes the parts that were read into a new folder under `root` named
 // yyyy-MM-dd_HH-mm-ss (with a suffix when two updates share a second). The
-// folder and files are readable by their owner only: they hold the control
-// password, phone numbers and key codes.
+// root and the folder are their owner's only (0700), the files 0600: they
+// hold the control password, phone numbers and key codes. Nothing is written
+// when the root is a symlink, another user's or writable by others.
 UpdateBackupResult saveUpdateBackup(const QString& root, const QDateTime& when, const UpdateBackupData& data);
 
 // The strip's text about a backup, and whether it reports a failure.

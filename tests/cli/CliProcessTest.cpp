@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "ConfigImage.h"
 #include "EventCsv.h"
@@ -82,6 +83,11 @@ struct Cli : ::testing::Test {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // ---- usage
 
@@ -398,6 +404,39 @@ TEST_F(Cli, ReadAndWriteKeys) {
   EXPECT_TRUE(contains(failedWrite.err, "Ошибка записи ключей (0507)\n"));
 }
 
+// Configuration and key files hold the control password, phone numbers and
+// key codes: what someone left at the name in a shared folder (an empty
+// world-writable file, a link to their own file) never makes them readable.
+TEST_F(Cli, SecretFilesEndPrivateWhateverStoodAtTheName) {
+  struct Case {
+    const char* subcommand;
+    const char* planted;  // "file" or "link"
+    qint64 size;
+  };
+  for (const Case c : {Case{"read-config", "file", 256}, Case{"read-config", "link", 256}, Case{"read-keys", "file", 1024},
+                       Case{"read-keys", "link", 1024}}) {
+    SCOPED_TRACE(std::string(c.subcommand) + " over a " + c.planted);
+    const QString name = file(QString::fromLatin1(c.subcommand) + "-" + c.planted + ".bin");
+    const QString theirs = file(QString::fromLatin1(c.subcommand) + "-theirs.bin");
+    writeAll(theirs, "theirs");
+    QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther |
+                                      QFile::ReadGroup | QFile::WriteGroup);
+    if (std::string(c.planted) == "file") {
+      writeAll(name, "");
+      QFile::setPermissions(name, QFile::permissions(theirs));
+    } else {
+      ASSERT_TRUE(QFile::link(theirs, name));
+    }
+    const Result r = cli({c.subcommand, name});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const QFileInfo saved(name);
+    EXPECT_FALSE(saved.isSymLink()) << "the link is replaced, not written through";
+    EXPECT_EQ(saved.size(), c.size);
+    EXPECT_EQ(saved.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(readAll(theirs), "theirs");
+  }
+}
+
 TEST_F(Cli, OperationsWithoutAPanel) {
   scenario("MODE", "none");
   for (const QStringList& args : {QStringList{"state"}, QStringList{"read-config", file("x.bin")}}) {
@@ -450,13 +489,13 @@ TEST_F(Cli, RefusesWhileAnotherCliRuns) {
 
 struct CliUpdate : Cli {
   // A demonstration update file from the program that makes them.
-  QString makeUpdate() {
+  QString makeUpdate(const QString& description = "Демонстрационное обновление ПО") {
     QByteArray firmware(65536, '\0');
     for (int i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>(i * 7 + 3);
     writeAll(file("firmware.bin"), firmware);
     QProcess make;
     make.start(TIRM_MAKE_UPDATE_PATH, {"-o", file("demo.tr"), "--firmware", file("firmware.bin"), "--parameter", "0x2A",
-                                       "--description", "Демонстрационное обновление ПО"});
+                                       "--description", description});
     EXPECT_TRUE(make.waitForFinished(30000));
     EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     return file("demo.tr");
@@ -480,6 +519,10 @@ TEST_F(CliUpdate, ThroughTheLoaderWithABackupFirst) {
   const QString folder = file("data/tirm-configurator/backups/" + backups[0]);
   EXPECT_EQ(readAll(folder + "/CFG.bin").size(), 256);
   EXPECT_EQ(readAll(folder + "/TMB.bin").size(), 1024);
+  // The control password, phone numbers and key codes: the owner's only, at every level.
+  for (const auto& [p, mode] : {std::pair{file("data/tirm-configurator/backups"), 0700}, std::pair{folder, 0700},
+                                std::pair{folder + "/CFG.bin", 0600}, std::pair{folder + "/TMB.bin", 0600}})
+    EXPECT_EQ(modeOf(p), mode_t(mode)) << p.toStdString();
 }
 
 TEST_F(CliUpdate, ThroughTheDfuBootloader) {
@@ -488,6 +531,37 @@ TEST_F(CliUpdate, ThroughTheDfuBootloader) {
   const Result r = cli({"update", update}, 300000);
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_TRUE(contains(r.err, "Обновление ПО...\n")) << r.err;
+}
+
+// A bootloader whose erase leaves the flash programmed fails the write: the
+// window's failure texts, and never the success exit status.
+TEST_F(CliUpdate, AFailedDfuWriteIsStatusOne) {
+  const QString update = makeUpdate();
+  scenario("MODE", "dfu");
+  scenario("DFU_FAULT", "unerased");
+  const Result r = cli({"update", update}, 300000);
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "Обновление ПО...\nОшибка записи памяти (D2)\n"
+                              "Загрузчик DFU сообщил об ошибке записи памяти, попробуйте снова...\n"))
+      << r.err;
+  EXPECT_FALSE(contains(r.err, "успешно")) << r.err;
+}
+
+// A panel that never comes back from its loader start ends the update at
+// the 60 s limit with status 3. A broken limit fails here at the wait's end
+// (and at the test's own time-out) instead of holding up the run.
+TEST_F(CliUpdate, PanelThatNeverComesBackEndsAtTheTimeLimit) {
+  const QString update = makeUpdate();
+  env.insert("XDG_DATA_HOME", file("data"));
+  scenario("LOADER_ABSENT", "1");
+  const Result r = cli({"update", update}, 150000);
+  EXPECT_EQ(r.exit, 3) << r.err;
+  EXPECT_TRUE(contains(r.err, "Запуск загрузчика...\n")) << r.err;
+  EXPECT_FALSE(contains(r.err, "Стирание памяти")) << r.err;
+  EXPECT_TRUE(contains(r.err, "Обновление ПО прервано: прибор не найден\n"
+                              "Прибор не найден в течение 60 секунд, обновление ПО прервано. Проверьте подключение "
+                              "прибора и попробуйте снова...\n"))
+      << r.err;
 }
 
 TEST_F(CliUpdate, AFailedEraseAndABadFile) {
@@ -505,6 +579,39 @@ TEST_F(CliUpdate, AFailedEraseAndABadFile) {
   EXPECT_EQ(bad.exit, 2);
   EXPECT_EQ(bad.err, "Неверный размер файла...\n");
   EXPECT_FALSE(QFileInfo::exists(file("panel.log")));
+}
+
+// Texts from an update file and from the panel reach the terminal as text:
+// escape sequences and line breaks in them are shown, not obeyed. JSON keeps
+// them, escaped.
+TEST_F(CliUpdate, TextOutputShowsControlCharactersInsteadOfObeyingThem) {
+  const std::string r = "\xEF\xBF\xBD";
+  scenario("MODE", "none");
+  const Result update =
+      cli({"update", makeUpdate("\x1B]0;title\x07\x1B[2J\x1B[32mОбновление ПО успешно завершено\x1B[0m\nx")});
+  EXPECT_EQ(update.exit, 3);
+  EXPECT_EQ(update.err, r + "]0;title" + r + r + "[2J" + r + "[32mОбновление ПО успешно завершено" + r + "[0m" + r +
+                            "x\nУстройство отключено\n");
+
+  scenario("MODE", "app");
+  scenario("IMEI", "\x1B[2J12345678");
+  const Result imei = cli({"imei"});
+  EXPECT_EQ(imei.exit, 0);
+  EXPECT_EQ(imei.out, "IMEI: " + r + "[2J12345678\n");
+  EXPECT_EQ(cli({"imei", "--json"}).out, "{\"imei\":\"\\u001b[2J12345678\"}\n");
+
+  tirm::ConfigImage with{}, without{};
+  tirm::loadFactoryConfiguration(without);
+  with = without;
+  std::memcpy(with.data() + tirm::cfg::kPhoneNumbers, "+7912\nforged", 12);
+  for (auto* image : {&with, &without}) tirm::updateChecksum(*image);
+  writeAll(file("with.bin"), QByteArray(reinterpret_cast<const char*>(with.data()), 256));
+  writeAll(file("without.bin"), QByteArray(reinterpret_cast<const char*>(without.data()), 256));
+  const Result diff = cli({"diff-config", file("with.bin"), file("without.bin")});
+  EXPECT_EQ(diff.exit, 1);
+  EXPECT_EQ(diff.out, "Телефон 01: +7912" + r + "forged → пусто\n") << "one line, none forged";
+  EXPECT_EQ(cli({"diff-config", file("with.bin"), file("without.bin"), "--json"}).out,
+            "{\"differences\":[\"Телефон 01: +7912\\nforged → пусто\"],\"identical\":false}\n");
 }
 
 TEST_F(Cli, WriteVoice) {

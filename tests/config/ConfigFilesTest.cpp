@@ -92,8 +92,9 @@ TEST_F(ConfigFiles, SaveThenLoadGivesTheSameBytes) {
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(config().image.data()), 256), saved);
 }
 
-// The file holds the panel's control password and phone numbers.
-TEST_F(ConfigFiles, ANewFileIsItsOwnersOnlyAndAReplacedFileKeepsItsMode) {
+// The file holds the panel's control password and phone numbers: an empty
+// world-writable file left in a shared folder must not make it readable.
+TEST_F(ConfigFiles, NewAndReplacedFilesAreTheirOwnersOnly) {
   const mode_t umask = ::umask(0);  // even with nothing masked
   save(path(QStringLiteral("new")));
   ::umask(umask);
@@ -105,7 +106,7 @@ TEST_F(ConfigFiles, ANewFileIsItsOwnersOnlyAndAReplacedFileKeepsItsMode) {
     const char* name;
     mode_t mode;
   };
-  for (const Case c : {Case{"shared", 0640}, Case{"open", 0644}, Case{"private", 0600}, Case{"empty", 0664}}) {
+  for (const Case c : {Case{"shared", 0640}, Case{"open", 0644}, Case{"private", 0600}, Case{"empty", 0666}}) {
     SCOPED_TRACE(c.name);
     const QString p = path(QString::fromLatin1(c.name) + QStringLiteral(".bin"));
     write(p, std::string(c.name) == "empty" ? QByteArray() : QByteArray(256, 'o'));
@@ -113,7 +114,7 @@ TEST_F(ConfigFiles, ANewFileIsItsOwnersOnlyAndAReplacedFileKeepsItsMode) {
     dialogs.answers = {true};
     save(path(QString::fromLatin1(c.name)));
     EXPECT_EQ(read(p), QByteArray(reinterpret_cast<const char*>(config().image.data()), 256));
-    EXPECT_EQ(modeOf(p), c.mode) << "a replaced file keeps its mode";
+    EXPECT_EQ(modeOf(p), mode_t{0600}) << "whatever mode the replaced file had";
   }
 }
 

@@ -13,11 +13,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "KeyActions.h"
 #include "AllOperations.h"
 #include "AppFixture.h"
+#include "TempFiles.h"
 #include "Colours.h"
 #include "DfuSequences.h"
 #include "SimDfuLink.h"
@@ -44,6 +48,7 @@ class UpdateLink : public sim::SimHidLink {
 };
 
 struct UpdateProcedureTest : test::AppFixture {
+  static mode_t modeOf(const QString& p) { return test::TempFiles::modeOf(p); }
   QTemporaryDir dir;
   UpdateTab& tab = *window.updateTab;
   UpdateLink bus;
@@ -179,8 +184,12 @@ TEST_F(UpdateProcedureTest, ConfigurationAndKeysAreBackedUpAndTheKeyTabKeepsItsT
   EXPECT_EQ(backupFile("CFG.bin"), QByteArray(reinterpret_cast<const char*>(panel.config.data()), 256));
   EXPECT_EQ(backupFile("TMB.bin"), QByteArray(reinterpret_cast<const char*>(panel.keys.data()), 1024));
   const QString folder = QDir(dir.filePath(QStringLiteral("backups"))).filePath(backupFolders()[0]);
-  EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/TMB.bin")) & (QFile::ReadGroup | QFile::ReadOther), 0)
-      << "key codes and passwords are for the owner only";
+  // Key codes and passwords are for the owner only: every level of the backup.
+  for (const auto& [p, mode] : {std::pair{dir.filePath(QStringLiteral("backups")), 0700}, std::pair{folder, 0700},
+                                std::pair{folder + QStringLiteral("/CFG.bin"), 0600},
+                                std::pair{folder + QStringLiteral("/TMB.bin"), 0600}}) {
+    EXPECT_EQ(modeOf(p), mode_t(mode)) << p.toStdString();
+  }
   EXPECT_EQ(controller.feature<KeyActions>().keys(), edited);
   EXPECT_EQ(operationText(), QStringLiteral("Конфигурация и ключи прибора сохранены в папке ") +
                                  QDir::toNativeSeparators(folder));
@@ -197,6 +206,22 @@ TEST_F(UpdateProcedureTest, FailedBackupReadDoesNotStopTheUpdate) {
   EXPECT_TRUE(backupFile("TMB.bin").isEmpty());
   EXPECT_TRUE(operationText().startsWith(QStringLiteral("Не удалось сохранить ключи прибора")));
   EXPECT_EQ(operationColor(), kColorError);
+}
+
+// A backups folder others may write into may hold anything they planted:
+// the backup is refused, the update goes on.
+TEST_F(UpdateProcedureTest, BackupRootOpenToOthersIsRefusedAndTheUpdateGoesOn) {
+  const QString root = dir.filePath(QStringLiteral("backups"));
+  ASSERT_TRUE(QDir().mkpath(root));
+  ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0777), 0);
+  identified();
+  update();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Обновление ПО успешно завершено"));
+  EXPECT_EQ(panel.loader, fileLoader());
+  EXPECT_EQ(operationText(), QStringLiteral("Не удалось сохранить конфигурацию и ключи прибора"));
+  EXPECT_EQ(operationColor(), kColorError);
+  EXPECT_TRUE(QDir(root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
 TEST_F(UpdateProcedureTest, VerifyMismatchInTheTenthFirmwareBlockEndsWithError4) {
@@ -383,6 +408,93 @@ TEST(UpdateBackup, UpdatesOfTheSameSecondGetFoldersOfTheirOwn) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray(256, '\0')) << "the first backup is not overwritten";
   EXPECT_TRUE(saveUpdateBackup(root.path(), when, {}).folder.isEmpty()) << "nothing read, no folder";
+}
+
+// The root of the backups holds every earlier one: it is used only as this
+// user's own folder, closed to others, and never through a link.
+TEST(UpdateBackup, TheRootIsTheUsersOwnClosedFolderOrNothingIsWritten) {
+  QTemporaryDir top;
+  const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+  enum class Root { Missing, Folder, Link, OtherUsers };
+  struct Case {
+    const char* name;
+    Root root;
+    mode_t mode;  // of the folder made beforehand
+    bool used;
+  };
+  const Case cases[] = {
+      {"missing, with its parents", Root::Missing, 0, true},
+      {"the user's, readable by others", Root::Folder, 0755, true},
+      {"the user's, private", Root::Folder, 0700, true},
+      {"writable by everyone", Root::Folder, 0777, false},
+      {"writable by the group", Root::Folder, 0770, false},
+      {"writable by others only", Root::Folder, 0703, false},
+      {"a link to a private folder", Root::Link, 0, false},
+      {"another user's", Root::OtherUsers, 0700, false},
+  };
+  UpdateBackupData data;
+  data.config = ConfigImage{};
+  data.keys = emptyKeyList();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root == Root::OtherUsers && ::geteuid() != 0) {
+      std::cout << "[   NOTE   ] another user's folder needs root to make; not tried\n";
+      continue;
+    }
+    const QString root = top.filePath(QStringLiteral("%1/parent/backups").arg(++n));
+    if (c.root == Root::Folder || c.root == Root::OtherUsers) {
+      ASSERT_TRUE(QDir().mkpath(root));
+      ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), c.mode), 0);
+      if (c.root == Root::OtherUsers) {
+        ASSERT_EQ(::chown(QFile::encodeName(root).constData(), 65534, 65534), 0);
+      }
+    } else if (c.root == Root::Link) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(root).absolutePath()));
+      ASSERT_TRUE(QFile::link(elsewhere, root));
+    }
+    const UpdateBackupResult result = saveUpdateBackup(root, QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)), data);
+    bool failed = false;
+    const QString report = backupReport(result, failed);
+    EXPECT_EQ(result.complete(), c.used);
+    EXPECT_EQ(failed, !c.used);
+    if (c.used) {
+      EXPECT_EQ(test::TempFiles::modeOf(root), mode_t{0700}) << "closed to others from now on";
+      EXPECT_EQ(result.folder, QDir(root).filePath(QStringLiteral("2024-03-15_10-20-30")));
+    } else {
+      EXPECT_EQ(report, QStringLiteral("Не удалось сохранить конфигурацию и ключи прибора"));
+      EXPECT_TRUE(result.folder.isEmpty());
+      const QString looked = c.root == Root::Link ? elsewhere : root;
+      EXPECT_TRUE(QDir(looked).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+          << "nothing written into it";
+      if (c.root != Root::Link) {
+        EXPECT_EQ(test::TempFiles::modeOf(root), c.mode) << "a refused folder is left as it was";
+      }
+    }
+  }
+}
+
+// Whatever already stands at a dated name (an earlier backup, a link planted
+// there) is passed over for a folder made afresh.
+TEST(UpdateBackup, AnythingAtTheDatedNameIsPassedOver) {
+  QTemporaryDir top;
+  const QString root = top.filePath(QStringLiteral("backups"));
+  const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(root));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("nowhere")), root + QStringLiteral("/2024-03-15_10-20-30")));
+  ASSERT_TRUE(QFile::link(elsewhere, root + QStringLiteral("/2024-03-15_10-20-30_2")));
+  UpdateBackupData data;
+  data.config = ConfigImage{};
+  const UpdateBackupResult result = saveUpdateBackup(root, QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)), data);
+  EXPECT_TRUE(result.configSaved);
+  EXPECT_EQ(QFileInfo(result.folder).fileName(), QStringLiteral("2024-03-15_10-20-30_3"));
+  EXPECT_FALSE(QFileInfo(result.folder).isSymLink());
+  EXPECT_EQ(test::TempFiles::modeOf(result.folder), mode_t{0700});
+  EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing written through the link";
+  EXPECT_FALSE(QFileInfo::exists(top.filePath(QStringLiteral("nowhere"))));
 }
 
 TEST_F(UpdateProcedureTest, NoMeansNoUpdate) {

@@ -154,7 +154,7 @@ TEST_F(KeyFiles, ExtensionIsAppendedEveryTimeAndTheQuestionNamesThatFile) {
   EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Файл <b.bin.bin> уже существует, перезаписать?"));
 }
 
-TEST_F(KeyFiles, OverwriteAskedOnlyForANonEmptyFileAndKeepsItsMode) {
+TEST_F(KeyFiles, OverwriteAskedOnlyForANonEmptyFileThatEndsItsOwnersOnly) {
   write(path(QStringLiteral("empty.bin")), QByteArray());
   save(path(QStringLiteral("empty")));
   EXPECT_TRUE(dialogs.shown.empty()) << "an empty file is overwritten without a question";
@@ -172,7 +172,7 @@ TEST_F(KeyFiles, OverwriteAskedOnlyForANonEmptyFileAndKeepsItsMode) {
   save(path(QStringLiteral("full")));
   const std::vector<uint8_t> expected = keyFileBytes(list());
   EXPECT_EQ(read(full), QByteArray(reinterpret_cast<const char*>(expected.data()), 1024));
-  EXPECT_EQ(modeOf(full), mode_t{0640}) << "a replaced file keeps its mode";
+  EXPECT_EQ(modeOf(full), mode_t{0600}) << "key codes: private whatever the replaced file's mode";
 }
 
 TEST_F(KeyFiles, MissingFoldersAreCreatedAndAFolderThatCannotBeMadeIsReported) {
