@@ -1,8 +1,6 @@
 #include "Controller.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QThread>
 
 #include "Colours.h"
 #include "Dialogs.h"
@@ -26,6 +24,9 @@ Controller::Controller(QWidget& window, StatusStrip& strip, OperationMailbox& ma
                        QObject* parent)
     : QObject(parent), window_(window), strip_(strip), mailbox_(mailbox), dialogs_(dialogs) {
   connect(&pollTimer_, &QTimer::timeout, this, &Controller::pollTick);
+  holdTimer_.setSingleShot(true);
+  holdTimer_.setInterval(1000);
+  connect(&holdTimer_, &QTimer::timeout, this, &Controller::dropHeld);
   // The connection state is the machinery's own: every feature depends on it.
   addCompletion({OpPoll, nullptr, nullptr, [this] { presenceEvaluated(); }, nullptr});
   addCompletion({OpIdentify, nullptr, kIdentifyFailurePrefix, [this] { identificationEvaluated(); }, nullptr});
@@ -107,16 +108,38 @@ void Controller::runDeferred() {
 
 bool Controller::post(uint8_t code, std::any data) {
   // The poll of the moment the question box opened may still run: a poll is
-  // short, so wait for it (and its identification) rather than drop the click.
-  while (!mailbox_.idle() && backgroundRunning() && !inCompletion_) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    completionStep();
-    if (!mailbox_.idle()) QThread::msleep(1);
+  // short, so the operation waits for it (and its identification) rather
+  // than being dropped; the window stays live meanwhile.
+  if (!inCompletion_ && !held_ && !mailbox_.idle() && backgroundRunning()) {
+    held_ = HeldPost{code, std::move(data), runningPreconditions_};
+    holdTimer_.start();
+    return true;
   }
-  const bool identifiedNow = !(runningPreconditions_ & kIdentified) || mailbox_.identified;
-  const bool posted = identifiedNow && (inCompletion_ ? mailbox_.chain(code, std::move(data)) : mailbox_.post(code, std::move(data)));
+  return postNow(code, std::move(data), runningPreconditions_);
+}
+
+bool Controller::postNow(uint8_t code, std::any data, unsigned preconditions) {
+  const bool identifiedNow = !(preconditions & kIdentified) || mailbox_.identified;
+  const bool posted =
+      identifiedNow && (inCompletion_ ? mailbox_.chain(code, std::move(data)) : mailbox_.post(code, std::move(data)));
   if (!posted) strip().setOperation(QString::fromUtf8(kNotPostedText), kColorError);
   return posted;
+}
+
+void Controller::releaseHeld() {
+  if (!held_ || !mailbox_.idle()) return;
+  HeldPost held = std::move(*held_);
+  held_.reset();
+  holdTimer_.stop();
+  postNow(held.code, std::move(held.data), held.preconditions);
+}
+
+void Controller::dropHeld() {
+  if (!held_) return;
+  // The poll outlasted the wait (an identification of a panel that does not
+  // answer runs the whole status wait): the operation is not carried out.
+  held_.reset();
+  strip().setOperation(QString::fromUtf8(kNotPostedText), kColorError);
 }
 
 void Controller::startPolling(int intervalMs) { pollTimer_.start(intervalMs); }
@@ -124,7 +147,8 @@ void Controller::startPolling(int intervalMs) { pollTimer_.start(intervalMs); }
 void Controller::pollTick() {
   if (sink_) return;              // a modal procedure runs its own waits
   if (actionDepth_ > 0) return;   // an action's box or dialog is open
-  if (mailbox_.idle()) mailbox_.post(OpPoll);
+  releaseHeld();                  // a held operation goes before the next poll
+  if (mailbox_.idle() && !held_) mailbox_.post(OpPoll);
   completionStep();
 }
 
@@ -132,6 +156,7 @@ void Controller::completionStep() {
   if (inCompletion_) return;  // a message box's own event loop must not re-enter
   const uint8_t code = mailbox_.done.load(std::memory_order_acquire);
   if (code == 0) {
+    releaseHeld();
     runDeferred();
     return;
   }
@@ -154,6 +179,7 @@ void Controller::completionStep() {
   }
   mailbox_.acknowledge();
   inCompletion_ = false;
+  releaseHeld();
   runDeferred();
 }
 

@@ -95,10 +95,16 @@ class Controller : public QObject {
   bool preconditionsHold(unsigned preconditions) const;
 
   // Posts a user's operation from a dispatch action. A poll that is still
-  // running (a question box was open meanwhile) is let finish first; then
-  // the panel must still be identified when the action needs it. A post
-  // that cannot be made is said in the strip; returns whether it was made.
+  // running (a question box was open meanwhile) is let finish first: the
+  // operation is held, without blocking the window, and posted by the
+  // completion step once the mailbox is free, if the panel is then still
+  // identified when the action needs it. A post that cannot be made, or a
+  // hold that outlasts its limit, is said in the strip. Returns false when
+  // the post was refused at once.
   bool post(uint8_t code, std::any data = {});
+  // How long a held operation may wait for the background poll.
+  void setHoldLimit(int ms) { holdTimer_.setInterval(ms); }
+  bool holding() const { return held_.has_value(); }
 
   // ---- poll and completion
   void startPolling(int intervalMs = 300);
@@ -126,6 +132,9 @@ class Controller : public QObject {
   void identificationEvaluated();
   bool backgroundRunning() const;
   void runDeferred();
+  bool postNow(uint8_t code, std::any data, unsigned preconditions);
+  void releaseHeld();
+  void dropHeld();
 
   QWidget& window_;
   StatusStrip& strip_;
@@ -137,6 +146,13 @@ class Controller : public QObject {
   std::vector<std::unique_ptr<FeatureActions>> features_;
   CompletionSink sink_;
   std::optional<int> deferred_;  // a click that waits for the poll
+  struct HeldPost {
+    uint8_t code;
+    std::any data;
+    unsigned preconditions;
+  };
+  std::optional<HeldPost> held_;  // an operation that waits for the poll
+  QTimer holdTimer_;
   int actionDepth_ = 0;          // > 0 while a dispatch action runs (its boxes included)
   unsigned runningPreconditions_ = kNone;
   bool refusalShown_ = false;

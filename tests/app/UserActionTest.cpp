@@ -88,6 +88,22 @@ TEST_F(UserAction, WriteAfterThePanelLeftDuringTheQuestionIsSaidNotDropped) {
   EXPECT_EQ(operationColor(), kColorError);
 }
 
+// The window stays live while a confirmed write waits for the poll; a poll
+// that does not end (an identification of a silent panel) is not waited out.
+TEST_F(UserAction, WriteHeldBehindAPollThatDoesNotEndIsDroppedAndSaid) {
+  identified();
+  controller.setHoldLimit(20);
+  dialogs.onMessage = [&](const test::ShownMessage&) { ASSERT_TRUE(mailbox.post(OpPoll)); };
+  window.configTab->writeDevice->click();  // the worker never runs the poll
+  EXPECT_TRUE(controller.holding()) << "the click returned at once";
+  spin(80);
+  EXPECT_FALSE(controller.holding());
+  EXPECT_EQ(mailbox.op.load(), OpPoll) << "nothing posted over the poll";
+  EXPECT_EQ(operationText(), QStringLiteral("Операция не выполнена: прибор не подключен"));
+  EXPECT_EQ(operationColor(), kColorError);
+  mailbox.op = 0;
+}
+
 TEST_F(UserAction, ClickDuringAPollRunsOnceThePollHasCompleted) {
   identified();
   panel.config[0] = 0x77;
