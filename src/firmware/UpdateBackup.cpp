@@ -27,7 +27,10 @@ QString makeFolder(const QString& root, const QDateTime& when) {
 }  // namespace
 
 QString defaultBackupRoot() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("backups"));
+  // Named here, not by the running program's own name: the window and
+  // tirm-cli keep their backups in one folder.
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+      .filePath(QStringLiteral("tirm-configurator/backups"));
 }
 
 UpdateBackupResult saveUpdateBackup(const QString& root, const QDateTime& when, const UpdateBackupData& data) {

@@ -17,13 +17,6 @@ std::string hexByte(uint8_t value) {
   return {kHex[value >> 4], kHex[value & 0x0F]};
 }
 
-// The window's data folder: backups before an update go where the window
-// keeps them.
-QString backupRoot() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-      .filePath(QStringLiteral("tirm-configurator/backups"));
-}
-
 int updateCommand(const Arguments& a) {
   UpdateFileResult loaded = readUpdateFileAt(path(a.positional[0]));
   if (const UpdateFileFailure* failure = updateFileFailure(loaded.check)) {
@@ -76,7 +69,7 @@ int updateCommand(const Arguments& a) {
       if (code == OpReadKeys) {
         if (c.status == kStatusOk) backup.keys = p.session->result<KeyList>();
         bool failed = false;
-        const QString report = backupReport(saveUpdateBackup(backupRoot(), QDateTime::currentDateTime(), backup), failed);
+        const QString report = backupReport(saveUpdateBackup(defaultBackupRoot(), QDateTime::currentDateTime(), backup), failed);
         shown.end();
         say(report.toStdString());
       }
