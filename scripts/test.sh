@@ -2,11 +2,38 @@
 # Installs what is missing, builds and runs every test: a normal build, its
 # Debian package, an AddressSanitizer + UndefinedBehaviorSanitizer build, and
 # the worker tests under ThreadSanitizer. Ends with one line of totals over
-# all of them; exits non-zero on any failure.
+# all of them; exits non-zero on any failure. --quick and --label run one
+# group of tests only (scripts/test.sh --help).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+label= skip_slow=
+case "${1:-}" in
+  -h|--help)
+    cat <<'USAGE'
+Usage: scripts/test.sh [--quick | --label LABEL]
+Installs the missing Debian packages, builds and runs the tests. Ends with
+the totals line "PASSED: N passed, 0 failed" (or "FAILED: ..."); the exit
+status is non-zero on any failure.
+  (no option)    every test: build/, the Debian package and its checks,
+                 build-asan/ (AddressSanitizer and UndefinedBehaviorSanitizer),
+                 build-tsan/ (the worker thread tests under ThreadSanitizer);
+                 what CI runs
+  --quick        the model tests (plain C++, no widgets, no other programs)
+                 except those labelled slow: builds only them in build/
+  --label LABEL  every test of one ctest label in build/, building only
+                 those: model, widget, process, threads or slow
+  -h, --help     print this text and end
+USAGE
+    exit 0 ;;
+  --quick) label=model skip_slow=1 ;;
+  --label)
+    label=${2:-}
+    [ -n "$label" ] || { echo "test.sh: --label needs a label (model, widget, process, threads, slow)" >&2; exit 2; } ;;
+  "") ;;
+  *) echo "test.sh: unknown option $1 (see scripts/test.sh --help)" >&2; exit 2 ;;
+esac
 source "$top/scripts/deps.sh"
-tirm_install_missing "${TIRM_PACKAGING_PACKAGES[@]}" "${TIRM_PACKAGE_CHECK_PACKAGES[@]}"
+[ -n "$label" ] || tirm_install_missing "${TIRM_PACKAGING_PACKAGES[@]}" "${TIRM_PACKAGE_CHECK_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 log=$(mktemp)
@@ -43,6 +70,21 @@ stage() {
   if "$@" 2>&1 | tee "$log"; then :; else status=1; fi
   count "$log"
 }
+
+# One label in build/: builds the programs of that label only (target
+# tirm_tests_LABEL) and runs its tests.
+if [ -n "$label" ]; then
+  echo "== tests labelled $label${skip_slow:+ (not slow)}"
+  TIRM_TARGETS="tirm_tests_$label" "$top/scripts/build.sh" build
+  stage ctest --test-dir "$top/build" --output-on-failure -j "$jobs" -L "^$label\$" ${skip_slow:+-LE '^slow$'}
+  verdict=PASSED
+  [ "$status" -eq 0 ] && [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ] || verdict=FAILED
+  echo "== tests labelled $label${skip_slow:+ (not slow)}"
+  echo "$verdict: $passed passed, $failed failed"
+  done=1
+  [ "$verdict" = PASSED ]
+  exit
+fi
 
 echo "== tests"
 "$top/scripts/build.sh" build
