@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a normal build, its
-# Debian package, an AddressSanitizer + UndefinedBehaviorSanitizer build, and
-# the worker tests under ThreadSanitizer. Ends with one line of totals over
-# all of them; exits non-zero on any failure. --quick and --label run one
-# group of tests only (scripts/test.sh --help).
+# Installs what is missing, builds and runs every test: a normal build (with
+# the diagnostics, so they keep compiling), its Debian package, an
+# AddressSanitizer + UndefinedBehaviorSanitizer build, and the worker tests
+# under ThreadSanitizer. Ends with one line of totals over all of them; exits
+# non-zero on any failure. --quick and --label run one group of tests only
+# (scripts/test.sh --help).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 label= skip_slow=
@@ -14,10 +15,10 @@ Usage: scripts/test.sh [--quick | --label LABEL]
 Installs the missing Debian packages, builds and runs the tests. Ends with
 the totals line "PASSED: N passed, 0 failed" (or "FAILED: ..."); the exit
 status is non-zero on any failure.
-  (no option)    every test: build/, the Debian package and its checks,
-                 build-asan/ (AddressSanitizer and UndefinedBehaviorSanitizer),
-                 build-tsan/ (the worker thread tests under ThreadSanitizer);
-                 what CI runs
+  (no option)    every test: build/ (also builds the diagnostics), the
+                 Debian package and its checks, build-asan/ (AddressSanitizer
+                 and UndefinedBehaviorSanitizer), build-tsan/ (the worker
+                 thread tests under ThreadSanitizer); what CI runs
   --quick        the model tests (plain C++, no widgets, no other programs)
                  except those labelled slow: builds only them in build/
   --label LABEL  every test of one ctest label in build/, building only
@@ -87,7 +88,7 @@ if [ -n "$label" ]; then
 fi
 
 echo "== tests"
-"$top/scripts/build.sh" build
+"$top/scripts/build.sh" build -DTIRM_DIAGNOSTICS=ON
 stage ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
 
 echo "== Debian package"
@@ -95,12 +96,12 @@ TIRM_PACKAGE_DIR=build "$top/scripts/package.sh"
 stage "$top/scripts/check-package.sh" "$(ls "$top"/build/tirm-configurator_*.deb)"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-"$top/scripts/build.sh" build-asan -DTIRM_SANITIZE=ON -DTIRM_BENCH=OFF
+"$top/scripts/build.sh" build-asan -DTIRM_SANITIZE=ON -DTIRM_DIAGNOSTICS=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs"
 
 echo "== worker tests under ThreadSanitizer"
-TIRM_TARGETS="worker_thread_tests worker_chain_tests" "$top/scripts/build.sh" build-tsan -DTIRM_TSAN=ON -DTIRM_BENCH=OFF
+TIRM_TARGETS="worker_thread_tests worker_chain_tests" "$top/scripts/build.sh" build-tsan -DTIRM_TSAN=ON -DTIRM_DIAGNOSTICS=OFF
 TSAN_OPTIONS=halt_on_error=1 stage ctest --test-dir "$top/build-tsan" --output-on-failure -L threads
 
 verdict=PASSED
