@@ -25,7 +25,7 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DTIRM_FUZZ=ON -DTIRM_TESTS=OFF -DTIRM_BENCH=OFF >/dev/null
+  -DTIRM_FUZZ=ON -DTIRM_TESTS=OFF -DTIRM_DIAGNOSTICS=OFF >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" --target "$exe"
 
 scratch=$(mktemp -d)

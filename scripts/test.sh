@@ -1,12 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a normal build, its
-# Debian package, an AddressSanitizer + UndefinedBehaviorSanitizer build, and
-# the worker tests under ThreadSanitizer. Ends with one line of totals over
-# all of them; exits non-zero on any failure.
+# Installs what is missing, builds and runs every test: a normal build (with
+# the diagnostics, so they keep compiling), its Debian package, an
+# AddressSanitizer + UndefinedBehaviorSanitizer build, and the worker tests
+# under ThreadSanitizer. Ends with one line of totals over all of them; exits
+# non-zero on any failure. --quick and --label run one group of tests only
+# (scripts/test.sh --help).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+label= skip_slow=
+case "${1:-}" in
+  -h|--help)
+    cat <<'USAGE'
+Usage: scripts/test.sh [--quick | --label LABEL]
+Installs the missing Debian packages, builds and runs the tests. Ends with
+the totals line "PASSED: N passed, 0 failed" (or "FAILED: ..."); the exit
+status is non-zero on any failure.
+  (no option)    every test: build/ (also builds the diagnostics), the
+                 Debian package and its checks, build-asan/ (AddressSanitizer
+                 and UndefinedBehaviorSanitizer), build-tsan/ (the worker
+                 thread tests under ThreadSanitizer); what CI runs
+  --quick        the model tests (plain C++, no widgets, no other programs)
+                 except those labelled slow: builds only them in build/
+  --label LABEL  every test of one ctest label in build/, building only
+                 those: model, widget, process, threads or slow
+  -h, --help     print this text and end
+USAGE
+    exit 0 ;;
+  --quick) label=model skip_slow=1 ;;
+  --label)
+    label=${2:-}
+    [ -n "$label" ] || { echo "test.sh: --label needs a label (model, widget, process, threads, slow)" >&2; exit 2; } ;;
+  "") ;;
+  *) echo "test.sh: unknown option $1 (see scripts/test.sh --help)" >&2; exit 2 ;;
+esac
 source "$top/scripts/deps.sh"
-tirm_install_missing "${TIRM_PACKAGING_PACKAGES[@]}" "${TIRM_PACKAGE_CHECK_PACKAGES[@]}"
+[ -n "$label" ] || tirm_install_missing "${TIRM_PACKAGING_PACKAGES[@]}" "${TIRM_PACKAGE_CHECK_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 log=$(mktemp)
@@ -44,8 +72,23 @@ stage() {
   count "$log"
 }
 
+# One label in build/: builds the programs of that label only (target
+# tirm_tests_LABEL) and runs its tests.
+if [ -n "$label" ]; then
+  echo "== tests labelled $label${skip_slow:+ (not slow)}"
+  TIRM_TARGETS="tirm_tests_$label" "$top/scripts/build.sh" build
+  stage ctest --test-dir "$top/build" --output-on-failure -j "$jobs" -L "^$label\$" ${skip_slow:+-LE '^slow$'}
+  verdict=PASSED
+  [ "$status" -eq 0 ] && [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ] || verdict=FAILED
+  echo "== tests labelled $label${skip_slow:+ (not slow)}"
+  echo "$verdict: $passed passed, $failed failed"
+  done=1
+  [ "$verdict" = PASSED ]
+  exit
+fi
+
 echo "== tests"
-"$top/scripts/build.sh" build
+"$top/scripts/build.sh" build -DTIRM_DIAGNOSTICS=ON
 stage ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
 
 echo "== Debian package"
@@ -53,12 +96,12 @@ TIRM_PACKAGE_DIR=build "$top/scripts/package.sh"
 stage "$top/scripts/check-package.sh" "$(ls "$top"/build/tirm-configurator_*.deb)"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-"$top/scripts/build.sh" build-asan -DTIRM_SANITIZE=ON -DTIRM_BENCH=OFF
+"$top/scripts/build.sh" build-asan -DTIRM_SANITIZE=ON -DTIRM_DIAGNOSTICS=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs"
 
 echo "== worker tests under ThreadSanitizer"
-TIRM_TARGETS="worker_thread_tests worker_chain_tests" "$top/scripts/build.sh" build-tsan -DTIRM_TSAN=ON -DTIRM_BENCH=OFF
+TIRM_TARGETS="worker_thread_tests worker_chain_tests" "$top/scripts/build.sh" build-tsan -DTIRM_TSAN=ON -DTIRM_DIAGNOSTICS=OFF
 TSAN_OPTIONS=halt_on_error=1 stage ctest --test-dir "$top/build-tsan" --output-on-failure -L threads
 
 verdict=PASSED

@@ -6,7 +6,7 @@
 // answered Yes as a user would. It prints the cycles done, the failures
 // reported as they should be, the resident memory and the longest time the
 // GUI thread did not answer: a timer's lateness, and a ping through the
-// single-instance socket from another thread. Run by scripts/soak.sh.
+// single-instance socket from another thread. Run by diagnostics/soak.sh.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
