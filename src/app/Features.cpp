@@ -1,23 +1,26 @@
 #include "Features.h"
 
-#include "ConfigActions.h"
-#include "KeyActions.h"
-#include "LogActions.h"
+#include <array>
+
+#include "FeatureList.h"
 #include "MainWindow.h"
-#include "StateActions.h"
-#include "UpdateActions.h"
-#include "VoiceActions.h"
+
+#define TIRM_DECLARE_UI(Name) extern const FeatureUi k##Name##Ui;
+#define TIRM_UI_ADDRESS(Name) &k##Name##Ui,
 
 namespace tirm {
 
+TIRM_FEATURES(TIRM_DECLARE_UI)
+
+namespace {
+const std::array kUis{TIRM_FEATURES(TIRM_UI_ADDRESS)};
+}  // namespace
+
+std::span<const FeatureUi* const> featureUis() { return kUis; }
+
 std::vector<std::unique_ptr<FeatureActions>> installFeatures(Controller& c, MainWindow& w) {
   std::vector<std::unique_ptr<FeatureActions>> f;
-  f.push_back(std::make_unique<ConfigActions>(c, *w.configTab));
-  f.push_back(std::make_unique<LogActions>(c, *w.logTab));
-  f.push_back(std::make_unique<KeyActions>(c, *w.keysTab));
-  f.push_back(std::make_unique<StateActions>(c, *w.stateTab));
-  f.push_back(std::make_unique<UpdateActions>(c, *w.updateTab));
-  f.push_back(std::make_unique<VoiceActions>(c, *w.updateTab));
+  for (const FeatureUi* ui : kUis) f.push_back(ui->makeActions(c, w.featureTabs()));
   return f;
 }
 

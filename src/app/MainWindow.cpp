@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "ConfigTab.h"
+#include "Features.h"
 #include "KeyExamplePicture.h"
 #include "KeysTab.h"
 #include "PngImage.h"
@@ -24,16 +25,18 @@ MainWindow::MainWindow(QWidget* parent)
 
   tabs = new QTabWidget(this);
   tabs->setGeometry(2, 2, 891, 367);
-  configTab = new ConfigTab;
-  logTab = new LogTab;
-  keysTab = new KeysTab;
-  stateTab = new StateTab;
-  updateTab = new UpdateTab;
-  tabs->addTab(configTab, QStringLiteral("Конфигуратор"));
-  tabs->addTab(logTab, QStringLiteral("Регистратор"));
-  tabs->addTab(keysTab, QStringLiteral("Ключи Touch Memory"));
-  tabs->addTab(stateTab, QStringLiteral("Состояние прибора"));
-  tabs->addTab(updateTab, QStringLiteral("Обновление ПО прибора"));
+  for (const FeatureUi* ui : featureUis()) {
+    if (!ui->makeTab) continue;
+    QWidget* tab = ui->makeTab();
+    tabs->addTab(tab, QString::fromUtf8(ui->tabTitle));
+    featureTabs_.add(tab);
+  }
+  // Named for the tests and the tools that drive the window.
+  configTab = featureTabs_.find<ConfigTab>();
+  logTab = featureTabs_.find<LogTab>();
+  keysTab = featureTabs_.find<KeysTab>();
+  stateTab = featureTabs_.find<StateTab>();
+  updateTab = featureTabs_.find<UpdateTab>();
 
   statusStrip = new StatusStrip(this);
   statusStrip->setGeometry(2, 370, 891, 20);

@@ -1,7 +1,9 @@
 #pragma once
-// The main window: five tabs over the status strip, fixed size, centred.
+// The main window: the features' tabs over the status strip, fixed size, centred.
 #include <QPixmap>
 #include <QWidget>
+
+#include "FeatureUi.h"
 
 class QTabWidget;
 
@@ -22,6 +24,7 @@ class MainWindow : public QWidget {
   explicit MainWindow(QWidget* parent = nullptr);
 
   void bringToFront();
+  const FeatureTabs& featureTabs() const { return featureTabs_; }
 
   QTabWidget* tabs = nullptr;
   ConfigTab* configTab = nullptr;
@@ -32,6 +35,9 @@ class MainWindow : public QWidget {
   StatusStrip* statusStrip = nullptr;
   // The key editor's example picture, decoded while the window is built.
   QPixmap keyPicture;
+
+ private:
+  FeatureTabs featureTabs_;
 };
 
 }  // namespace tirm
