@@ -65,8 +65,12 @@ bool Controller::preconditionsHold(unsigned pre) const {
   return true;
 }
 
+namespace {
+bool isBackground(uint8_t code) { return code == OpPoll || code == OpIdentify; }
+}  // namespace
+
 bool Controller::backgroundRunning() const {
-  const auto background = [](uint8_t code) { return code == OpPoll || code == OpIdentify; };
+  const auto background = isBackground;
   const uint8_t op = mailbox_.op.load(std::memory_order_acquire);
   const uint8_t done = mailbox_.done.load(std::memory_order_acquire);
   return (op != 0 || done != 0) && (op == 0 || background(op)) && (done == 0 || background(done));
@@ -160,7 +164,10 @@ void Controller::completionStep() {
     runDeferred();
     return;
   }
-  if (sink_) {
+  // A procedure that opened while its first operation was held behind the
+  // poll takes its completions only once that operation is out: the poll's
+  // and the identification's are the connection's own.
+  if (sink_ && !(held_ && isBackground(code))) {
     sink_(code);
     return;
   }
