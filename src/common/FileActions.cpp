@@ -7,10 +7,15 @@
 
 namespace tirm {
 
+QString savedFileName(const QString& chosen, const QString& extension) {
+  if (extension.isEmpty() || chosen.endsWith(extension, Qt::CaseInsensitive)) return chosen;
+  return chosen + extension;
+}
+
 SaveResult saveWithDialogs(Dialogs& dialogs, const SaveFileTexts& texts, const std::function<QByteArray()>& bytes) {
   const std::optional<QString> chosen = dialogs.saveFile(texts.dialogTitle, texts.presetName, texts.filter);
   if (!chosen) return SaveResult::Cancelled;
-  const QString path = *chosen + texts.extension;
+  const QString path = savedFileName(*chosen, texts.extension);
   const QString name = QFileInfo(path).fileName();
   const QFileInfo existing(path);
   if (existing.exists() && existing.size() > 0 &&

@@ -1,6 +1,6 @@
 #pragma once
 // The save and load procedures shared by every kind of file the program
-// keeps: dialog, extension appended every time, overwrite question for a
+// keeps: dialog, the kind's extension added to a name without it, overwrite question for a
 // non-empty file, missing folders created, and a write that replaces the
 // target only once it is complete, so a failed save never destroys the
 // file that was there. Messages name the file without its folder.
@@ -20,7 +20,7 @@ struct SaveFileTexts {
   QString dialogTitle;
   QString presetName;
   QString filter;
-  QString extension;  // appended to the chosen name, always
+  QString extension;  // appended to the chosen name unless it already ends in it
   QString questionTitle;
   NameText questionText;
   QString errorTitle;
@@ -32,6 +32,10 @@ struct SaveFileTexts {
 };
 
 enum class SaveResult { Saved, Cancelled, Failed };
+
+// The name a save writes: the chosen one, with `extension` added unless it
+// already ends in it (in any case), so the file picked is the file written.
+QString savedFileName(const QString& chosen, const QString& extension);
 
 // `bytes` is asked for only once the name is settled and confirmed.
 SaveResult saveWithDialogs(Dialogs& dialogs, const SaveFileTexts& texts, const std::function<QByteArray()>& bytes);

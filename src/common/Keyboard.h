@@ -13,7 +13,7 @@ namespace tirm {
 // buttons are not visible, so their window shortcuts do not match).
 enum class ButtonAction {
   ReadPanel,    // "Из прибора"
-  WritePanel,   // "В прибор", "Записать время", "Обновить"
+  WritePanel,   // "В прибор", "Обновить": each asks before it writes
   LoadFile,     // "Из файла", "Открыть файл"
   SaveFile,     // "В файл"
   SaveReport,   // "В отчет"
@@ -30,12 +30,13 @@ struct ButtonKeys {
 // The shortcut table; the README lists the same keys.
 inline constexpr ButtonKeys kButtonKeys[] = {
     {ButtonAction::ReadPanel, "Ctrl+R", "F5"},
-    {ButtonAction::WritePanel, "Ctrl+W", nullptr},
+    // Not Ctrl+W, which closes things in the desktop's programs.
+    {ButtonAction::WritePanel, "Ctrl+U", nullptr},
     {ButtonAction::LoadFile, "Ctrl+O", nullptr},
     {ButtonAction::SaveFile, "Ctrl+S", nullptr},
     {ButtonAction::SaveReport, "Ctrl+Shift+S", nullptr},
     {ButtonAction::ReadImei, "Ctrl+I", nullptr},
-    {ButtonAction::WriteSounds, "Ctrl+Shift+W", nullptr},
+    {ButtonAction::WriteSounds, "Ctrl+Shift+U", nullptr},
 };
 
 const ButtonKeys& keysOf(ButtonAction action);

@@ -44,7 +44,9 @@ int readLogCommand(const Arguments& a) {
     if (e) return e;
     say(kLogReadText);
   }
-  if (journal) {
+  // A journal holds one record at least: the window refuses a clock alone,
+  // so an empty log writes none (the strip's text has said why).
+  if (journal && !events.empty()) {
     if (!writeFile(*journal, journalBytes(clock, events), false, logCreateErrorText)) return kExitUsage;
     say(kJournalSavedText);
   }
@@ -94,7 +96,8 @@ std::span<const Subcommand> logSubcommands() {
        "  --journal ФАЙЛ  журнал в формате окна (часы прибора и записи по 8 байт)\n"
        "  --report ФАЙЛ   текстовый отчёт окна (UTF-16LE)\n"
        "  --csv ФАЙЛ      таблица CSV в UTF-8: номер, дата и время, событие, ШС (\"-\": стандартный вывод)\n"
-       "Без параметров таблица CSV печатается на стандартный вывод. При ошибке чтения файлы не пишутся.",
+       "Без параметров таблица CSV печатается на стандартный вывод. При ошибке чтения файлы не пишутся;\n"
+       "журнал пустого регистратора не пишется.",
        {"--journal", "--report", "--csv"}, {}, 0, 0, readLogCommand},
       {"set-clock", "set-clock (--now | \"ГГГГ.ММ.ДД чч:мм:сс\")",
        "Устанавливает часы прибора: текущее время компьютера (--now) или заданное.\n"

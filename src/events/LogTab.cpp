@@ -69,7 +69,7 @@ LogTab::LogTab(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(currentTime);
   buttons->addWidget(writeTime);
   clockColumn->addLayout(buttons);
-  giveShortcut(writeTime, ButtonAction::WritePanel);
+  // "Записать время" writes without a question, so no key writes it.
   column->addWidget(clockBox);
 
   // The last box stays empty but for the progress of a running read.

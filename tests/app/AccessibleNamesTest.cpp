@@ -142,7 +142,7 @@ TEST_F(AccessibleNames, EveryButtonWithAShortcutReportsItAsItsKeyBinding) {
               QStringList({button->shortcut().toString(QKeySequence::NativeText)}))
         << button->text().toStdString();
   }
-  EXPECT_EQ(withShortcut, 18) << "every panel and file button of the five tabs";
+  EXPECT_EQ(withShortcut, 17) << "every panel and file button of the five tabs but the clock write";
 }
 
 // Every panel and file button, by tab, with its keys; the README lists the same.
@@ -153,14 +153,14 @@ TEST_F(AccessibleNames, PanelAndFileButtonsHaveTheirShortcuts) {
   };
   const Case cases[] = {
       {window.configTab->readDevice, "Ctrl+R"},  {window.configTab->readFile, "Ctrl+O"},
-      {window.configTab->writeDevice, "Ctrl+W"}, {window.configTab->writeFile, "Ctrl+S"},
+      {window.configTab->writeDevice, "Ctrl+U"}, {window.configTab->writeFile, "Ctrl+S"},
       {window.logTab->readDevice, "Ctrl+R"},     {window.logTab->readFile, "Ctrl+O"},
       {window.logTab->saveReport, "Ctrl+Shift+S"}, {window.logTab->saveFile, "Ctrl+S"},
-      {window.logTab->writeTime, "Ctrl+W"},      {window.keysTab->readDevice, "Ctrl+R"},
-      {window.keysTab->readFile, "Ctrl+O"},      {window.keysTab->writeDevice, "Ctrl+W"},
+      {window.logTab->writeTime, ""},            {window.keysTab->readDevice, "Ctrl+R"},
+      {window.keysTab->readFile, "Ctrl+O"},      {window.keysTab->writeDevice, "Ctrl+U"},
       {window.keysTab->writeFile, "Ctrl+S"},     {window.stateTab->readDevice, "Ctrl+R"},
       {window.stateTab->readImei, "Ctrl+I"},     {window.updateTab->openFile, "Ctrl+O"},
-      {window.updateTab->update, "Ctrl+W"},      {window.updateTab->writeSounds, "Ctrl+Shift+W"},
+      {window.updateTab->update, "Ctrl+U"},      {window.updateTab->writeSounds, "Ctrl+Shift+U"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.button->shortcut(), QKeySequence(QString::fromLatin1(c.keys))) << c.button->text().toStdString();

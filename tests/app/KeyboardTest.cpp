@@ -122,7 +122,8 @@ TEST_F(Keyboard, ShortcutsClickTheShownTabsButtonAndOnlyIt) {
       }
     }
   }
-  EXPECT_EQ(pressed, 17 + 4) << "every enabled panel and file button, and F5 on the four tabs that read";
+  EXPECT_EQ(pressed, 16 + 4) << "every enabled panel and file button but the clock write, and F5 on the four tabs "
+                               "that read";
 }
 
 TEST_F(Keyboard, ShortcutsDoNothingWhileABoxIsOpen) {

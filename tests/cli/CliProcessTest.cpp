@@ -326,6 +326,15 @@ TEST_F(Cli, ReadLogOfAnEmptyPanel) {
   EXPECT_EQ(readAll(file("REG.csv")), QByteArray("\xEF\xBB\xBF") + tirm::kEventCsvHeader + "\r\n");
 }
 
+TEST_F(Cli, ReadLogOfAnEmptyPanelWritesNoJournal) {
+  scenario("EVENTS", "0");
+  const Result r = cli({"read-log", "--journal", file("REG.bin")});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_TRUE(contains(r.err, "Регистратор не содержит событий"));
+  EXPECT_FALSE(contains(r.err, "Журнал")) << r.err;
+  EXPECT_FALSE(QFileInfo::exists(file("REG.bin"))) << "a journal of the clock alone cannot be loaded";
+}
+
 // The largest log the panel can hold; the status waits pace it as on a real
 // panel, so this takes about two minutes.
 TEST_F(Cli, ReadLogOfTheLargestLogToCsv) {

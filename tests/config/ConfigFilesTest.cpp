@@ -150,9 +150,12 @@ TEST_F(ConfigFiles, FifoIsRefusedWithTheOpenErrorWithinASecond) {
   EXPECT_EQ(config().image, before);
 }
 
-TEST_F(ConfigFiles, ExtensionIsAppendedEveryTime) {
+TEST_F(ConfigFiles, ThePickedFileIsTheFileWritten) {
   save(path(QStringLiteral("b.bin")));
-  EXPECT_TRUE(QFile::exists(path(QStringLiteral("b.bin.bin"))));
+  EXPECT_EQ(read(path(QStringLiteral("b.bin"))).size(), 256);
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.bin.bin"))));
+  save(path(QStringLiteral("c")));
+  EXPECT_EQ(read(path(QStringLiteral("c.bin"))).size(), 256);
 }
 
 TEST_F(ConfigFiles, OverwriteAskedOnlyForANonEmptyFile) {

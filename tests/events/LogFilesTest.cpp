@@ -72,10 +72,11 @@ TEST_F(LogFiles, OneRecordGivesFourteenBytes) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(LogFiles, ExtensionAppendedEveryTimeAndFoldersCreated) {
+TEST_F(LogFiles, ExtensionAddedOnlyWhenMissingAndFoldersCreated) {
   hold(numbered(2));
-  saveJournal(path(QStringLiteral("log.bin")));
-  EXPECT_TRUE(QFile::exists(path(QStringLiteral("log.bin.bin"))));
+  saveJournal(path(QStringLiteral("log.BIN")));
+  EXPECT_EQ(read(path(QStringLiteral("log.BIN"))).size(), 22);
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("log.BIN.bin"))));
   saveJournal(path(QStringLiteral("a/b/c/log")));
   EXPECT_EQ(read(path(QStringLiteral("a/b/c/log.bin"))).size(), 22);
 }
@@ -248,12 +249,15 @@ TEST_F(LogFiles, ReportWrittenThenOpened) {
   EXPECT_EQ(dialogs.fileDialogs[0].presetName, QStringLiteral("REG"));
   EXPECT_EQ(dialogs.fileDialogs[0].filter, QStringLiteral("Text (*.txt);;All files (*.*)"));
 
+  // The file picked is the file written, and its overwrite question names it.
   saveReport(path(QStringLiteral("report.txt")));
-  EXPECT_TRUE(QFile::exists(path(QStringLiteral("report.txt.txt"))));
-  dialogs.answers = {false};
-  saveReport(path(QStringLiteral("report")));
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("report.txt.txt"))));
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Файл <report.txt> уже существует, перезаписать?"));
+  dialogs.answers = {false};
+  saveReport(path(QStringLiteral("report")));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Файл <report.txt> уже существует, перезаписать?"));
   EXPECT_EQ(opened.size(), 2u) << "not opened after a No";
 }
 

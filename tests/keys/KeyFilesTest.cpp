@@ -142,16 +142,17 @@ TEST_F(KeyFiles, FifoIsRefusedWithTheOpenError) {
   EXPECT_EQ(list(), table);
 }
 
-TEST_F(KeyFiles, ExtensionIsAppendedEveryTimeAndTheQuestionNamesThatFile) {
+TEST_F(KeyFiles, ThePickedFileIsWrittenAndTheQuestionNamesIt) {
   save(path(QStringLiteral("b.bin")));
-  EXPECT_TRUE(QFile::exists(path(QStringLiteral("b.bin.bin"))));
+  EXPECT_EQ(read(path(QStringLiteral("b.bin"))).size(), 1024);
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.bin.bin"))));
   EXPECT_TRUE(dialogs.shown.empty());
   dialogs.answers = {false};
   save(path(QStringLiteral("b.bin")));
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Question);
   EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Сохранить ключи"));
-  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Файл <b.bin.bin> уже существует, перезаписать?"));
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Файл <b.bin> уже существует, перезаписать?"));
 }
 
 TEST_F(KeyFiles, OverwriteAskedOnlyForANonEmptyFileThatEndsItsOwnersOnly) {
