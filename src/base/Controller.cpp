@@ -162,6 +162,10 @@ void Controller::completionStep() {
   }
   if (sink_) {
     sink_(code);
+    // An operation the procedure posted while a poll ran goes the moment the
+    // poll is cleared: left for a later step, the mailbox would look idle
+    // meanwhile, as though the worker had dropped it.
+    releaseHeld();
     return;
   }
   inCompletion_ = true;
