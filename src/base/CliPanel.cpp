@@ -92,4 +92,27 @@ void StepProgress::end() {
   text_.clear();
 }
 
+void DriverProgress::show(const DriverAnswer& a) {
+  if (a.endedAt) shown_.at(*a.endedAt);
+  if (a.notice) {
+    shown_.end();
+    say(a.notice->text);
+  }
+  if (a.progressMax > 0) maximum_ = a.progressMax;
+  if (a.stepText) shown_.step(*a.stepText, maximum_);
+  if (a.progress) shown_.at(*a.progress);
+}
+
+int DriverProgress::finish(const ProcedureEnd& end) {
+  shown_.end();
+  if (end.strip) say(end.strip->text);
+  say(end.box);
+  switch (end.reason) {
+    case EndReason::Succeeded: return kExitOk;
+    case EndReason::PanelFailed: return kExitPanelFailure;
+    case EndReason::NoPanel: return kExitNoPanel;
+  }
+  return kExitPanelFailure;
+}
+
 }  // namespace tirm::cli

@@ -17,6 +17,7 @@
 #include "CliIo.h"
 #include "InstanceGuard.h"
 #include "PanelSession.h"
+#include "ProcedureDriver.h"
 
 namespace tirm::cli {
 
@@ -74,6 +75,23 @@ class StepProgress {
   std::string text_;
   int maximum_ = 0;
   int last_ = -1;
+};
+
+// A procedure driver's answers on the terminal: its step texts with their
+// bar, the bar's value, its notices, and at the end its strip text and box
+// text as lines and its reason as the exit status.
+class DriverProgress {
+ public:
+  void show(const DriverAnswer& a);
+  // The running step's value.
+  void at(int value) { shown_.at(value); }
+  int finish(const ProcedureEnd& end);
+  // Ends the progress line before a line of the caller's own.
+  void end() { shown_.end(); }
+
+ private:
+  StepProgress shown_;
+  int maximum_ = 0;
 };
 
 }  // namespace tirm::cli

@@ -176,12 +176,6 @@ std::vector<uint8_t> makePlainImage(const UpdateImage& image, uint32_t loaderPar
 // The bytes a step hands the worker; `plain` is the DFU path's image.
 const uint8_t* updateStepData(const UpdateStepRow& row, const UpdateImage& image, const std::vector<uint8_t>& plain);
 
-// How the DFU step that just completed ended (0 after any other operation).
-inline uint8_t dfuResultOf(const OperationMailbox& m) {
-  const Transfer* t = m.find<Transfer>();
-  return t ? t->dfuResult : 0;
-}
-
 // What a step is posted with.
 Transfer updateStepTransfer(const UpdateStepRow& row, const UpdateImage& image, const std::vector<uint8_t>& plain,
                             uint32_t loaderParameter);

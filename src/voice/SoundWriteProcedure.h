@@ -1,13 +1,13 @@
 #pragma once
-// Runs the voice-message write in its own modal window: posts each operation
-// of the chain itself and takes their completions through the controller's
-// completion sink, with the main window disabled beneath it.
+// Runs the voice-message write in its own modal window over the
+// SoundWriteDriver: posts the operations it answers and feeds it their
+// completions (taken through the controller's completion sink), with the
+// main window disabled beneath it.
 #include <QObject>
 #include <QTimer>
 #include <memory>
 
-#include "Dialogs.h"
-#include "SoundWriteChain.h"
+#include "SoundWriteDriver.h"
 
 namespace tirm {
 
@@ -21,7 +21,7 @@ class SoundWriteProcedure : public QObject {
   explicit SoundWriteProcedure(Controller& controller, int checkIntervalMs = 1);
   ~SoundWriteProcedure() override;
 
-  // Posts mode-on and runs the window until the chain has ended. Returns
+  // Posts mode-on and runs the window until the write has ended. Returns
   // false when nothing could be posted (the strip says why).
   bool run();
 
@@ -32,19 +32,16 @@ class SoundWriteProcedure : public QObject {
  private:
   void check();
   void completed(uint8_t code);
-  void apply(const SoundNext& next);
-  void failed(const SoundNext& next, uint8_t status, uint8_t command);
-  void postNext(uint8_t code);
-  // The chain has ended: shows its last box; the window closes once quiet.
-  void endWithBox(MessageKind kind, const char* text);
+  void answer(DriverAnswer a);
+  // The box of the end; the window closes once it is shut and nothing runs.
+  void showBox(const ProcedureEnd& end);
   void endIfQuiet();
 
   Controller& controller_;
   QTimer checkTimer_;
-  SoundWriteChain chain_;
+  SoundWriteDriver driver_;
   std::unique_ptr<SoundWindow> window_;
   int boxesOpen_ = 0;  // a message box's own event loop runs
-  bool ended_ = false;  // the chain has ended; the window closes once quiet
 };
 
 }  // namespace tirm

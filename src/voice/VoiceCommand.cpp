@@ -1,7 +1,9 @@
-// Writing the voice messages as a subcommand of tirm-cli.
+// Writing the voice messages as a subcommand of tirm-cli: a synchronous
+// loop over the SoundWriteDriver, as the sound window runs it.
+#include <optional>
+
 #include "CliPanel.h"
-#include "FailureText.h"
-#include "SoundWriteChain.h"
+#include "SoundWriteDriver.h"
 
 namespace tirm::cli {
 namespace {
@@ -9,45 +11,30 @@ namespace {
 int writeVoiceCommand(const Arguments&) {
   Panel p;
   if (const int e = p.openIdentified()) return e;
-  SoundWriteChain chain;
-  StepProgress shown;
-  SoundNext next = chain.start();
-  int at = 0;
+  SoundWriteDriver driver;
+  DriverProgress shown;
+  std::optional<ProcedureEnd> end;
+  DriverAnswer next = driver.start();
   for (;;) {
-    if (next.stepText) shown.step(*next.stepText, kSoundProgressMax);
-    if (next.progress) at = *next.progress;
-    shown.at(at);
-    if (!p.session->run(next.post, chain.transfer())) {
-      chain.dropped();
-      shown.end();
-      say(kDisconnectedText);
-      return kExitNoPanel;
-    }
-    const uint8_t status = p.session->status(), command = p.session->command();
-    p.session->acknowledge();
-    const SoundNext done = chain.complete(status);
-    if (done.outcome == SoundOutcome::Continue) {
-      next = done;
+    shown.show(next);
+    if (next.end) end = std::move(next.end);
+    if (next.action != DriverAction::Post) break;
+    const uint8_t code = next.code;
+    if (!p.session->run(code, std::move(next.data))) {
+      next = driver.dropped();
       continue;
     }
-    if (done.outcome == SoundOutcome::Succeeded) {
-      shown.at(done.progress.value_or(at));
-      shown.end();
-      say(kSoundWriteSuccess);
-      return kExitOk;
-    }
-    shown.end();
-    say(failureMessage(kSoundWriteFailurePrefix, status, command));
-    // Programming mode is left once, whatever that answers: the failure stands.
-    if (done.post != OpNone) {
-      if (p.session->run(done.post, chain.transfer())) {
-        p.session->acknowledge();
-        chain.complete(p.session->status());
-      }
-    }
-    say(status == kStatusNoPower ? kSoundWriteNoPower : soundStageRow(done.failedStage).errorText);
-    return kExitPanelFailure;
+    const SoundFeed feed = soundFeed(p.session->mailbox(), code);
+    p.session->acknowledge();
+    next = driver.completed(feed);
   }
+  // A panel gone midway is told as every subcommand tells it.
+  if (!end || end->reason == EndReason::NoPanel) {
+    shown.end();
+    say(kDisconnectedText);
+    return kExitNoPanel;
+  }
+  return shown.finish(*end);
 }
 
 }  // namespace
