@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
 
 #include "ConfigTab.h"
+#include "ExchangeSetting.h"
 #include "KeyExamplePicture.h"
 #include "KeysTab.h"
 #include "PngImage.h"
@@ -34,6 +36,12 @@ MainWindow::MainWindow(QWidget* parent)
   tabs->addTab(keysTab, QStringLiteral("Ключи Touch Memory"));
   tabs->addTab(stateTab, QStringLiteral("Состояние прибора"));
   tabs->addTab(updateTab, QStringLiteral("Обновление ПО прибора"));
+
+  // A setting of the connection, not of one tab: in the free corner of the
+  // tab row it is in sight whatever tab is shown, and leaves the tabs' and
+  // the status strip's fixed layouts as they are.
+  fastExchange = new QCheckBox(QString::fromUtf8(kFastExchangeCaption), tabs);
+  tabs->setCornerWidget(fastExchange, Qt::TopRightCorner);
 
   statusStrip = new StatusStrip(this);
   statusStrip->setGeometry(2, 370, 891, 20);

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QCheckBox;
 class QTabWidget;
 
 namespace tirm {
@@ -30,6 +31,8 @@ class MainWindow : public QWidget {
   StateTab* stateTab = nullptr;
   UpdateTab* updateTab = nullptr;
   StatusStrip* statusStrip = nullptr;
+  // "Быстрый обмен", beside the tab headers: seen from every tab.
+  QCheckBox* fastExchange = nullptr;
   // The key editor's example picture, decoded while the window is built.
   QPixmap keyPicture;
 };
