@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace tirm::sim {
 
@@ -20,6 +21,28 @@ std::vector<std::vector<uint8_t>> PanelModel::received() const {
   for (const auto& e : log)
     if (e.set) out.push_back(e.bytes);
   return out;
+}
+
+int PanelModel::busyAnswers() const {
+  return static_cast<int>(std::count_if(log.begin(), log.end(), [](const Exchange& e) {
+    return !e.set && e.bytes.size() == kReportLength1 && e.bytes[0] == 1 && e.bytes[1] == kStatusBusy;
+  }));
+}
+
+std::chrono::steady_clock::time_point PanelModel::now() const {
+  return timeSource ? timeSource->now() : std::chrono::steady_clock::now();
+}
+
+void PanelModel::spend(std::chrono::milliseconds time) const {
+  if (time.count() <= 0) return;
+  if (timeSource) timeSource->sleep(time);
+  else std::this_thread::sleep_for(time);
+}
+
+std::chrono::milliseconds PanelModel::workTime(uint8_t command, uint8_t index) const {
+  for (const WorkTime& w : workTimes)
+    if (w.mode == mode && (w.command < 0 || w.command == command) && (w.index < 0 || w.index == index)) return w.time;
+  return std::chrono::milliseconds{0};
 }
 
 bool PanelModel::matches(Failure& f, uint8_t command, uint8_t index) {
@@ -45,6 +68,7 @@ bool PanelModel::setFeature(const uint8_t* data, std::size_t length) {
     ++selfRestarts;
     return false;
   }
+  spend(latency);  // the panel takes the request at the end of its transfer
   log.push_back({true, std::vector<uint8_t>(data, data + length)});
   handleCommand(data[0], data, length);
   return true;
@@ -58,8 +82,11 @@ bool PanelModel::getFeature(uint8_t* data, std::size_t length) {
   data[2] = static_cast<uint8_t>(lastCommand_ ^ echoCommandXor_);
   data[3] = static_cast<uint8_t>(lastIndex_ ^ echoIndexXor_);
   if (reportId == 1) {
+    if (readyAt_ && now() >= *readyAt_) readyAt_.reset();
     if (busyLeft_ > 0) {
       --busyLeft_;
+      data[1] = 1;
+    } else if (readyAt_) {
       data[1] = 1;
     } else {
       data[1] = lastStatus_;
@@ -74,6 +101,7 @@ bool PanelModel::getFeature(uint8_t* data, std::size_t length) {
       data[4 + i] = offset + i < prepared_.size() ? prepared_[offset + i] : 0;
   }
   log.push_back({false, std::vector<uint8_t>(data, data + length)});
+  spend(latency);
   return true;
 }
 
@@ -95,6 +123,11 @@ void PanelModel::handleCommand(uint8_t reportId, const uint8_t* data, std::size_
   lastCommand_ = command;
   lastIndex_ = index;
   busyLeft_ = busyReads;
+  readyAt_.reset();
+  if (const auto work = workTime(command, index); work.count() > 0) {
+    readyAt_ = now() + work;
+    worked += work;
+  }
   echoCommandXor_ = echoIndexXor_ = 0;
   for (EchoFault& e : echoFaults)
     if (matches(e.match, command, index)) {

@@ -3,10 +3,13 @@
 // HID loader mode, every command of both command sets, busy answers, failure
 // statuses, silence and unplugging. It records every report it is given.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "Sleeper.h"
 
 namespace tirm::sim {
 
@@ -28,6 +31,16 @@ struct EchoFault {
   Failure match;
   uint8_t commandXor = 0;
   uint8_t indexXor = 0;
+};
+
+// How long the panel works on the matching requests (matched as a Failure,
+// in the mode the panel was in when it took the request) before its status
+// report stops answering busy.
+struct WorkTime {
+  Mode mode = Mode::Application;
+  int command = -1;  // -1: any
+  int index = -1;    // -1: any
+  std::chrono::milliseconds time{0};
 };
 
 struct Exchange {
@@ -79,6 +92,17 @@ class PanelModel {
   int modeChangeAfter = -1;
   int selfRestarts = 0;  // how often that happened; the links compare it
 
+  // --- time
+  // Every report crosses the bus in `latency`; a request keeps the panel
+  // busy for the first matching entry of `workTimes`. A status report is
+  // answered as things stand when it is asked for, before its transfer. Both
+  // are spent and measured on `timeSource` (nullptr: real time), so a test runs
+  // them on a fake one; without them the panel answers at once, as before.
+  std::chrono::milliseconds latency{0};
+  std::vector<WorkTime> workTimes;
+  Sleeper* timeSource = nullptr;
+  std::chrono::milliseconds worked{0};  // the working time of the requests taken so far
+
   // --- data
   std::array<uint8_t, 256> config{};
   std::array<uint8_t, 1024> keys{};
@@ -97,6 +121,9 @@ class PanelModel {
   // --- record of the conversation
   std::vector<Exchange> log;
   std::vector<std::vector<uint8_t>> received() const;  // set-feature reports only
+  // Status reports answered busy: the reads a panel that had done its work
+  // would not have needed.
+  int busyAnswers() const;
   void clearLog() { log.clear(); }
 
   // --- the transport side
@@ -122,12 +149,16 @@ class PanelModel {
   uint8_t startLoader(const Request& r);
   uint8_t handleLoader(uint8_t command, const Request& r);
   std::optional<uint8_t> injectedFailure(uint8_t command, uint8_t index);
+  std::chrono::milliseconds workTime(uint8_t command, uint8_t index) const;
+  std::chrono::steady_clock::time_point now() const;
+  void spend(std::chrono::milliseconds time) const;
   static bool matches(Failure& f, uint8_t command, uint8_t index);
 
   uint8_t lastCommand_ = 0;
   uint8_t lastIndex_ = 0;
   uint8_t lastStatus_ = 0;
   int busyLeft_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> readyAt_;  // while working
   std::array<uint8_t, 32> answer2_{};
   std::vector<uint8_t> prepared_;   // data for CmdReadBlock
   std::vector<uint8_t> transfer_;   // blocks written with CmdWriteBlock

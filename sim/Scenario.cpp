@@ -67,6 +67,28 @@ bool parseFailures(const std::string& text, std::vector<Failure>& out) {
   return true;
 }
 
+// "command[:index]:ms" entries separated by commas; '*' for any.
+bool parseWorkTimes(const std::string& text, Mode mode, std::vector<WorkTime>& out) {
+  std::stringstream list(text);
+  std::string entry;
+  while (std::getline(list, entry, ',')) {
+    std::vector<std::string> parts;
+    std::stringstream fields(entry);
+    std::string f;
+    while (std::getline(fields, f, ':')) parts.push_back(f);
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    auto number = [](const std::string& s) { return s == "*" ? -1 : std::stoi(s, nullptr, 0); };
+    WorkTime work;
+    work.mode = mode;
+    work.command = number(parts[0]);
+    if (parts.size() == 3) work.index = number(parts[1]);
+    work.time = std::chrono::milliseconds(std::stoi(parts.back()));
+    if (work.time.count() < 0) return false;
+    out.push_back(work);
+  }
+  return true;
+}
+
 }  // namespace
 
 Settings parseSettings(const std::string& text) {
@@ -170,6 +192,14 @@ bool applyScenario(const Settings& s, PanelModel& panel, std::string& error) {
         panel.loaderAbsent = value == "1";
       } else if (key == "REFUSE") {
         panel.refuseOpen = value == "1";
+      } else if (key == "LATENCY") {
+        panel.latency = std::chrono::milliseconds(std::stoi(value));
+        if (panel.latency.count() < 0) { error = "LATENCY must be 0 or more milliseconds"; return false; }
+      } else if (key == "WORK" || key == "LOADER_WORK") {
+        if (!parseWorkTimes(value, key == "WORK" ? Mode::Application : Mode::Loader, panel.workTimes)) {
+          error = key + ": command[:index]:milliseconds,...";
+          return false;
+        }
       } else if (key == "FAIL") {
         if (!parseFailures(value, panel.failures)) { error = "FAIL: command[:index]:status[:skip],..."; return false; }
       } else if (key == "CONFIG" || key == "KEYS") {

@@ -9,7 +9,11 @@
 //     system's scheduling, which on a busy machine dominates).
 // Prints figures; never fails. --pace MS sets each status wait (default 1 ms;
 // the panel's own pace is 50 ms, which makes the read last about 110 s).
+// --fast instead reads as a user who checked "Быстрый обмен" does: the real
+// fast status rhythm against a panel that takes 1 ms per report. Either way
+// it prints how often the progress bar moved.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -120,7 +124,8 @@ double completionToList() {
   for (int run = 0; run < 5; ++run) {
     window.logTab->events->setEvents({});
     QApplication::processEvents();
-    controller.feature<LogActions>().log().events = bigLog();
+    // The completion takes the records from the read's data, as the worker leaves them.
+    mailbox.data<LogRead>().events = bigLog();
     mailbox.frame.status() = 0;
     mailbox.frame.command() = 3;
     QElapsedTimer t;
@@ -136,9 +141,10 @@ double completionToList() {
   return worst;
 }
 
-void readStall(ProbeApp& probe, int pace) {
+void readStall(ProbeApp& probe, int pace, bool fast) {
   sim::PanelModel panel;
   panel.events = bigLog();
+  if (fast) panel.latency = std::chrono::milliseconds(1);
   ApplicationParts parts;
   parts.makeHid = [&panel] {
     auto link = std::make_unique<sim::SimHidLink>();
@@ -146,9 +152,11 @@ void readStall(ProbeApp& probe, int pace) {
     return std::unique_ptr<HidLink>(std::move(link));
   };
   parts.makeDfu = [] { return std::unique_ptr<DfuLink>(std::make_unique<NullDfuLink>()); };
-  parts.sleeper = std::make_unique<PacedSleeper>(pace);
+  if (fast) parts.sleeper = std::make_unique<RealSleeper>();
+  else parts.sleeper = std::make_unique<PacedSleeper>(pace);
   Application app(std::move(parts));
   MainWindow& window = app.window();
+  window.fastExchange->setChecked(fast);
   LogTab& tab = *window.logTab;
   showLogTab(window);
   QElapsedTimer wait;
@@ -175,6 +183,8 @@ void readStall(ProbeApp& probe, int pace) {
   qint64 start = 0;
   long ticks = 0, over20 = 0;
   int progressSeen = 0;
+  int progressLast = -1, progressMoves = 0;
+  qint64 progressFirstAt = 0, progressLastAt = 0, progressLongest = 0;
   bool listed = false;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
@@ -186,7 +196,17 @@ void readStall(ProbeApp& probe, int pace) {
     const qint64 cpu = cpuNow - lastCpu;
     lastCpu = cpuNow;
     ++ticks;
-    if (tab.readProgress->isVisible()) progressSeen = std::max(progressSeen, tab.readProgress->value());
+    if (tab.readProgress->isVisible()) {
+      const int value = tab.readProgress->value();
+      progressSeen = std::max(progressSeen, value);
+      if (value != progressLast && value > 0) {
+        if (progressMoves == 0) progressFirstAt = now;
+        else progressLongest = std::max(progressLongest, now - progressLastAt);
+        ++progressMoves;
+        progressLastAt = now;
+        progressLast = value;
+      }
+    }
     if (listed) return;
     if (tab.events->rowCount() > 0) {
       listed = true;
@@ -224,6 +244,10 @@ void readStall(ProbeApp& probe, int pace) {
               double(worstRead) / 1e6, double(worstAt) / 1e6, double(worstCpu) / 1e6, over20,
               double(worstReadCpu) / 1e6);
   std::printf("  GUI stall of the completion that shows the list: %.2f ms\n", double(completionGap) / 1e6);
+  const double moving = double(progressLastAt - progressFirstAt) / 1e9;
+  std::printf("  progress bar moved %d times in %.2f s: %.1f times a second, longest still %.1f ms (target at least"
+              " 10 a second)\n",
+              progressMoves, moving, moving > 0 ? (progressMoves - 1) / moving : 0.0, double(progressLongest) / 1e6);
   std::printf("  status: %s\n", window.statusStrip->operation->text().toStdString().c_str());
 }
 
@@ -232,13 +256,19 @@ void readStall(ProbeApp& probe, int pace) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int pace = 1;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--pace") pace = std::stoi(argv[i + 1]);
+  bool fast = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--pace" && i + 1 < argc) pace = std::stoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--fast") fast = true;
+  }
   ProbeApp qapp(argc, argv);
   std::printf("completion of a %zu-record read to the list shown:\n", kRecords);
   const double worst = completionToList();
   std::printf("  worst: %.2f ms (target at most 100 ms)\n", worst);
-  std::printf("GUI thread while the worker reads %zu records (status wait %d ms):\n", kRecords, pace);
-  readStall(qapp, pace);
+  if (fast)
+    std::printf("GUI thread while the worker reads %zu records (fast exchange, 1 ms per report):\n", kRecords);
+  else
+    std::printf("GUI thread while the worker reads %zu records (status wait %d ms):\n", kRecords, pace);
+  readStall(qapp, pace, fast);
   return 0;
 }

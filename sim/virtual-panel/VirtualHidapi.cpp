@@ -157,6 +157,7 @@ int hid_get_feature_report(hid_device* device, unsigned char* data, size_t lengt
   if (!device || !attached(b, *device->panel) || device->restarts != device->panel->selfRestarts) return -1;
   if (!device->panel->getFeature(data, length)) return -1;
   const size_t delivered = device->panel->shortAnswer ? std::min(length, device->panel->shortAnswer) : length;
+  logReport(b, "got", data, delivered);
   return static_cast<int>(delivered);
 }
 

@@ -4,11 +4,13 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
+#include <QSettings>
 #include <QTranslator>
 
 #include "Controller.h"
 #include "DeviceWorker.h"
 #include "Dialogs.h"
+#include "ExchangeSetting.h"
 #include "Features.h"
 #include "MainWindow.h"
 #include "Program.h"
@@ -33,6 +35,8 @@ Application::Application(ApplicationParts parts, int pollIntervalMs) : parts_(st
   hid_ = parts_.makeHid();
   controller_->startup(StartupStep::FactoryConfiguration);
   dfu_ = parts_.makeDfu();
+  exchange_ = std::make_unique<ExchangeSetting>(*window_->fastExchange, mailbox_,
+                                                parts_.makeSettings ? parts_.makeSettings() : nullptr);
   Controller* controller = controller_.get();
   mailbox_.onCompletion = [controller] {
     QMetaObject::invokeMethod(controller, "completionStep", Qt::QueuedConnection);

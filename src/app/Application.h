@@ -9,10 +9,13 @@
 #include "OperationMailbox.h"
 #include "Sleeper.h"
 
+class QSettings;
+
 namespace tirm {
 
 class Controller;
 class DeviceWorker;
+class ExchangeSetting;
 class MainWindow;
 class QtDialogs;
 
@@ -23,6 +26,9 @@ struct ApplicationParts {
   std::function<std::unique_ptr<HidLink>()> makeHid;
   std::function<std::unique_ptr<DfuLink>()> makeDfu;
   std::unique_ptr<Sleeper> sleeper;
+  // Where the window's settings are kept; none: in memory for this run only,
+  // so a test never reads or changes the user's.
+  std::function<std::unique_ptr<QSettings>()> makeSettings;
 };
 
 class Application {
@@ -46,6 +52,7 @@ class Application {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtDialogs> dialogs_;
   std::unique_ptr<Controller> controller_;
+  std::unique_ptr<ExchangeSetting> exchange_;
   std::unique_ptr<DeviceWorker> worker_;
 };
 

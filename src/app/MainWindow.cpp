@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
 
 #include "ConfigTab.h"
+#include "ExchangeSetting.h"
 #include "Features.h"
 #include "KeyExamplePicture.h"
 #include "KeysTab.h"
@@ -37,6 +39,12 @@ MainWindow::MainWindow(QWidget* parent)
   keysTab = featureTabs_.find<KeysTab>();
   stateTab = featureTabs_.find<StateTab>();
   updateTab = featureTabs_.find<UpdateTab>();
+
+  // A setting of the connection, not of one tab: in the free corner of the
+  // tab row it is in sight whatever tab is shown, and leaves the tabs' and
+  // the status strip's fixed layouts as they are.
+  fastExchange = new QCheckBox(QString::fromUtf8(kFastExchangeCaption), tabs);
+  tabs->setCornerWidget(fastExchange, Qt::TopRightCorner);
 
   statusStrip = new StatusStrip(this);
   statusStrip->setGeometry(2, 370, 891, 20);

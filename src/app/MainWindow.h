@@ -5,6 +5,7 @@
 
 #include "FeatureUi.h"
 
+class QCheckBox;
 class QTabWidget;
 
 namespace tirm {
@@ -33,6 +34,8 @@ class MainWindow : public QWidget {
   StateTab* stateTab = nullptr;
   UpdateTab* updateTab = nullptr;
   StatusStrip* statusStrip = nullptr;
+  // "Быстрый обмен", beside the tab headers: seen from every tab.
+  QCheckBox* fastExchange = nullptr;
   // The key editor's example picture, decoded while the window is built.
   QPixmap keyPicture;
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QSettings>
 #include <cstdlib>
 
 #ifdef TIRM_ACCESSIBILITY_PROBE
@@ -7,6 +8,7 @@
 #endif
 #include "Application.h"
 #include "CommandLine.h"
+#include "ExchangeSetting.h"
 #include "MainWindow.h"
 #include "HidapiLink.h"
 #include "LibusbDfuLink.h"
@@ -38,6 +40,7 @@ int main(int argc, char* argv[]) {
     parts.makeHid = [] { return std::make_unique<tirm::HidapiLink>(); };
     parts.makeDfu = [] { return std::make_unique<tirm::LibusbDfuLink>(); };
     parts.sleeper = std::make_unique<tirm::RealSleeper>();
+    parts.makeSettings = [] { return tirm::userSettings(); };
     tirm::Application app(std::move(parts));
     QObject::connect(&instance, &tirm::SingleInstance::raiseRequested, &app.window(),
                      [&app] { app.window().bringToFront(); });

@@ -36,9 +36,11 @@ void printJson(const QJsonValue& value) {
 
 namespace {
 const OperationTable* gOperations = nullptr;
+StatusRhythm gRhythm = StatusRhythm::Standard;
 }  // namespace
 
 void useOperations(const OperationTable& table) { gOperations = &table; }
+void useRhythm(StatusRhythm rhythm) { gRhythm = rhythm; }
 
 int Panel::open(std::chrono::milliseconds wait, const std::function<bool(const PanelStatus&)>& ready) {
   const std::string refused = guard.claim();
@@ -46,7 +48,7 @@ int Panel::open(std::chrono::milliseconds wait, const std::function<bool(const P
     say(refused);
     return kExitNoPanel;
   }
-  session = std::make_unique<PanelSession>(*gOperations);
+  session = std::make_unique<PanelSession>(*gOperations, gRhythm);
   status = session->waitFor(wait, ready);
   return kExitOk;
 }

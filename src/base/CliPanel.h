@@ -46,6 +46,8 @@ inline constexpr std::chrono::milliseconds kFindPanel{1000};
 // The program's operation table; the top of tirm-cli sets it before it runs
 // a subcommand (the base knows no feature).
 void useOperations(const OperationTable& table);
+// The status rhythm of the panels the subcommand opens (--fast: the fast one).
+void useRhythm(StatusRhythm rhythm);
 
 // Claims the panel and finds it identified; kExitOk when `session` may be used.
 struct Panel {

@@ -15,11 +15,12 @@ constexpr std::chrono::milliseconds kPollPeriod{300};
 constexpr std::chrono::milliseconds kWaitStep{2};
 }  // namespace
 
-PanelSession::PanelSession(const OperationTable& operations)
+PanelSession::PanelSession(const OperationTable& operations, StatusRhythm rhythm)
     : hid_(std::make_unique<HidapiLink>()),
       dfu_(std::make_unique<LibusbDfuLink>()),
       sleeper_(std::make_unique<RealSleeper>()),
       worker_(std::make_unique<DeviceWorker>(mailbox_, *hid_, *dfu_, *sleeper_, operations)) {
+  mailbox_.rhythm = rhythm;
   worker_->start();
 }
 

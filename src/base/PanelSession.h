@@ -33,7 +33,8 @@ struct PanelStatus {
 
 class PanelSession {
  public:
-  explicit PanelSession(const OperationTable& operations);
+  // Every exchange, the identification included, waits in `rhythm`.
+  explicit PanelSession(const OperationTable& operations, StatusRhythm rhythm = StatusRhythm::Standard);
   ~PanelSession();
   PanelSession(const PanelSession&) = delete;
   PanelSession& operator=(const PanelSession&) = delete;

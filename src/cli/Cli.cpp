@@ -56,6 +56,16 @@ const std::vector<Subcommand>& subcommands() {
   return table;
 }
 
+// Every subcommand talks to the panel (diff-config when a side is "panel"),
+// so each takes --fast; the parser adds it rather than every feature's table.
+constexpr const char* kFastOption = "--fast";
+constexpr const char* kFastHelp =
+    "  --fast          быстрый обмен: состояние прибора читается сразу после запроса, затем с растущими\n"
+    "                  паузами (1, 2, 5, 10, 20, 50 мс), а не через 50 мс перед каждым чтением; если прибор\n"
+    "                  с ним работает неправильно, не указывайте --fast\n";
+
+std::string synopsis(const Subcommand& c) { return std::string(c.synopsis) + " [--fast]"; }
+
 constexpr const char* kCommonHelp =
     "Результаты печатаются на стандартный вывод, сообщения и ход работы - на стандартный вывод ошибок.\n"
     "Статус выхода: 0 успех; 1 прибор сообщил об ошибке (печатается текст ошибки окна со статусом и\n"
@@ -63,7 +73,7 @@ constexpr const char* kCommonHelp =
     "Конфигуратора или другой tirm-cli.\n";
 
 std::string subcommandHelp(const Subcommand& c) {
-  return std::string("Использование: tirm-cli ") + c.synopsis + "\n\n" + c.help + "\n";
+  return "Использование: tirm-cli " + synopsis(c) + "\n\n" + c.help + "\n" + kFastHelp;
 }
 
 std::optional<std::string> parse(const Subcommand& c, const std::vector<std::string>& args, Arguments& a) {
@@ -72,7 +82,7 @@ std::optional<std::string> parse(const Subcommand& c, const std::vector<std::str
     if (c.valued.count(arg)) {
       if (i + 1 >= args.size()) return arg + ": нужно значение";
       a.values[arg] = args[++i];
-    } else if (c.flags.count(arg)) {
+    } else if (c.flags.count(arg) || arg == kFastOption) {
       a.flags.insert(arg);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return "неизвестный параметр " + arg;
@@ -94,15 +104,19 @@ std::string fullHelp() {
       "Использование: tirm-cli ПОДКОМАНДА [ПАРАМЕТРЫ]\n"
       "Работа с прибором ТИРМ-2 GSM без окна: настройка, чтение, сравнение конфигураций.\n"
       "Подробно о подкоманде: tirm-cli ПОДКОМАНДА --help\n\n";
-  for (const Subcommand& c : subcommands()) text += std::string("  ") + c.synopsis + "\n";
+  for (const Subcommand& c : subcommands()) text += "  " + synopsis(c) + "\n";
   text += "\n";
   text += kCommonHelp;
   for (const Subcommand& c : subcommands()) text += "\n" + subcommandHelp(c);
   return text;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& given) {
   useOperations(programOperations());
+  // --fast may also come before the subcommand, as the option of them all.
+  const bool fastFirst = !given.empty() && given[0] == kFastOption;
+  std::vector<std::string> args(given.begin() + (fastFirst ? 1 : 0), given.end());
+  if (fastFirst && !args.empty() && !isHelp(args[0])) args.emplace_back(kFastOption);
   if (args.empty()) {
     sayVerbatim(fullHelp());
     return kExitUsage;
@@ -128,6 +142,7 @@ int run(const std::vector<std::string>& args) {
     sayVerbatim(subcommandHelp(*it));
     return kExitUsage;
   }
+  useRhythm(a.has(kFastOption) ? StatusRhythm::Fast : StatusRhythm::Standard);
   return it->run(a);
 }
 

@@ -38,7 +38,9 @@ LogActions::LogActions(Controller& c, LogTab& tab)
                    [this] { eventsRead(); }, [this] { eventsRead(); }});
   c.addCompletion({OpSetClock, kClockSetText, kClockSetFailure, nullptr, nullptr});
 
-  progressTimer_.setInterval(100);
+  // Twice the ten moves a second a reader expects, so that a late tick on a
+  // busy machine still leaves the bar moving ten times a second.
+  progressTimer_.setInterval(50);
   QObject::connect(&progressTimer_, &QTimer::timeout, &progressTimer_, [this] { showProgress(); });
 }
 

@@ -1,5 +1,7 @@
 #include "CommandFrame.h"
 
+#include <algorithm>
+
 namespace tirm {
 
 namespace {
@@ -56,13 +58,23 @@ bool FrameIo::get3() {
 uint8_t FrameIo::waitStatus() { return wait(true); }
 uint8_t FrameIo::waitStatusUnchecked() { return wait(false); }
 
+std::chrono::milliseconds statusPause(StatusRhythm rhythm, int read) {
+  if (rhythm == StatusRhythm::Standard) return kStatusPollPeriod;
+  if (read == 0) return std::chrono::milliseconds{0};
+  return kFastPauses[std::min<std::size_t>(static_cast<std::size_t>(read - 1), kFastPauses.size() - 1)];
+}
+
 uint8_t FrameIo::wait(bool checkEcho) {
   const uint8_t command = frame_.command(), index = frame_.index();
   frame_.reportId() = 1;
   frame_.status() = kStatusBusy;
   const auto deadline = sleeper_.now() + kStatusWaitLimit;
-  for (int i = 0; i < kStatusPollCount && (i == 0 || sleeper_.now() < deadline); ++i) {
-    sleeper_.sleep(kStatusPollPeriod);
+  std::chrono::milliseconds paused{0};
+  for (int i = 0; i == 0 || sleeper_.now() < deadline; ++i) {
+    const std::chrono::milliseconds pause = statusPause(rhythm_, i);
+    if (paused + pause > kStatusWaitBudget) break;
+    paused += pause;
+    if (pause.count() > 0) sleeper_.sleep(pause);
     frame_.reportId() = 1;
     // A read that delivers nothing counts as one more busy answer.
     if (!link_.getFeature(handle_, frame_.bytes.data(), kReportLength1)) frame_.status() = kStatusBusy;

@@ -68,12 +68,29 @@ inline constexpr std::chrono::milliseconds kStatusPollPeriod{50};
 // Above 500 x 50 ms, so that a panel that answers keeps all its reads.
 inline constexpr std::chrono::milliseconds kStatusWaitLimit{30000};
 
+// How a status wait paces its reads. Standard sleeps 50 ms before every read,
+// the rhythm every panel is known to accept. Fast reads at once after the
+// request and then after growing pauses, for a panel that has done its work
+// by the time a control transfer returns; it is the user's choice.
+enum class StatusRhythm : uint8_t { Standard, Fast };
+// The pauses of the fast rhythm before its second, third... read; the last
+// one repeats.
+inline constexpr std::array<std::chrono::milliseconds, 6> kFastPauses{
+    std::chrono::milliseconds{1}, std::chrono::milliseconds{2},  std::chrono::milliseconds{5},
+    std::chrono::milliseconds{10}, std::chrono::milliseconds{20}, std::chrono::milliseconds{50}};
+// Both rhythms give a busy panel the same time: the sum of their pauses
+// stays within 500 x 50 ms.
+inline constexpr std::chrono::milliseconds kStatusWaitBudget = kStatusPollCount * kStatusPollPeriod;
+// The pause before read `read` (0 the first) of a status wait.
+std::chrono::milliseconds statusPause(StatusRhythm rhythm, int read);
+
 // Frame exchanges of one operation on one open handle. Only the bytes named
 // by a request are written; the rest of the buffer keeps what was there.
 class FrameIo {
  public:
-  FrameIo(HidLink& link, HidHandle handle, CommandFrame& frame, Sleeper& sleeper)
-      : link_(link), handle_(handle), frame_(frame), sleeper_(sleeper) {}
+  FrameIo(HidLink& link, HidHandle handle, CommandFrame& frame, Sleeper& sleeper,
+          StatusRhythm rhythm = StatusRhythm::Standard)
+      : link_(link), handle_(handle), frame_(frame), sleeper_(sleeper), rhythm_(rhythm) {}
 
   // Sends the buffer as report 1, 2 or 3 after writing command and index.
   void send1(uint8_t command, uint8_t index);
@@ -88,7 +105,8 @@ class FrameIo {
   bool get2();
   bool get3();
   // Polls the status report until it is no longer busy; leaves the status
-  // in byte 1 (0xFF after 500 busy or failed reads) and returns it. A final
+  // in byte 1 (0xFF once the pauses of the rhythm reach 25 s, after 500 busy
+  // or failed reads in the standard rhythm) and returns it. A final
   // answer that does not echo the request's command and index (bytes 2 and
   // 3 as they stood) ends as kStatusWrongEcho, with the request's bytes
   // back in place: the next block index must never come from such a report.
@@ -104,6 +122,7 @@ class FrameIo {
   HidHandle handle() const { return handle_; }
   // The operation's clock, also for the DFU requests it makes.
   Sleeper& sleeper() { return sleeper_; }
+  StatusRhythm rhythm() const { return rhythm_; }
 
  private:
   bool get(uint8_t reportId, std::size_t length);
@@ -115,6 +134,7 @@ class FrameIo {
   HidHandle handle_;
   CommandFrame& frame_;
   Sleeper& sleeper_;
+  StatusRhythm rhythm_;
 };
 
 }  // namespace tirm

@@ -44,6 +44,10 @@ class OperationMailbox {
   // A panel was enumerated at the last poll but the system refused to open it.
   std::atomic<uint8_t> accessRefused{0};
 
+  // --- the user's choice of status rhythm (the window's "Быстрый обмен",
+  // tirm-cli's --fast); the worker takes it at the start of each operation
+  std::atomic<StatusRhythm> rhythm{StatusRhythm::Standard};
+
   // --- GUI-only flags
   uint8_t identified = 0;
   uint8_t updateKind = 0;

@@ -90,7 +90,7 @@ void executeOperation(uint8_t code, OperationMailbox& m, HidLink& hid, DfuLink& 
     return;
   }
   const auto run = [&](HidHandle handle) {
-    FrameIo io(hid, handle, m.frame, sleeper);
+    FrameIo io(hid, handle, m.frame, sleeper, m.rhythm.load(std::memory_order_relaxed));
     OperationContext context{m, io, dfu};
     row->run(context);
   };

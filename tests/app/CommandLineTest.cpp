@@ -16,6 +16,7 @@ struct CommandLine : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(runtime.isValid());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path());  // never the user's settings
   }
 
   // No window system at all, as on a text console or over ssh.

@@ -137,6 +137,7 @@ TEST(ProgramStart, RealBinaryTalksToTheVirtualPanel) {
   const QString log = dir.filePath(QStringLiteral("frames.log"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());  // never the user's settings
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(TIRM_VIRTUAL_PANEL)).path());
   env.insert(QStringLiteral("TIRM_SIM_LOG"), log);

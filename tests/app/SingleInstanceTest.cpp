@@ -21,6 +21,7 @@ struct SingleInstance : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(runtime.isValid());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path());  // never the user's settings
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
 

@@ -42,6 +42,7 @@ struct Cli : ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     env.insert("LD_LIBRARY_PATH", TIRM_VIRTUAL_PANEL_DIR);
     env.insert("XDG_RUNTIME_DIR", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.path());  // the window started beside tirm-cli: never the user's settings
     env.insert("TIRM_SIM_LOG", file("panel.log"));
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
@@ -102,6 +103,44 @@ TEST_F(Cli, HelpCoversEverySubcommand) {
     EXPECT_TRUE(contains(one.out, std::string("Использование: tirm-cli ") + sub)) << sub;
   }
   EXPECT_TRUE(sent().isEmpty());
+}
+
+// --fast belongs to every subcommand: each names it in its help and takes it.
+TEST_F(Cli, EverySubcommandTakesFast) {
+  const Result all = cli({"--help"});
+  for (const char* sub : {"status", "read-config", "write-config", "diff-config", "read-log", "set-clock", "state",
+                          "imei", "read-keys", "write-keys", "update", "write-voice"}) {
+    SCOPED_TRACE(sub);
+    const Result one = cli({sub, "--help"});
+    EXPECT_TRUE(contains(one.out, " [--fast]\n")) << one.out;
+    EXPECT_TRUE(contains(one.out, "  --fast  ")) << one.out;
+    const std::size_t at = all.out.find(std::string("  ") + sub + " ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_TRUE(contains(all.out.substr(at, all.out.find('\n', at) - at), "[--fast]"));
+  }
+  // Taken anywhere among the arguments, by a subcommand that reaches the panel.
+  EXPECT_EQ(cli({"--fast", "status"}).exit, 0) << "before the subcommand as well";
+  EXPECT_EQ(cli({"--fast"}).exit, 2) << "no subcommand";
+  EXPECT_EQ(cli({"status", "--fast"}).exit, 0);
+  EXPECT_EQ(cli({"diff-config", "--fast", "panel", "panel"}).exit, 0);
+  EXPECT_EQ(cli({"state", "--json", "--fast"}).exit, 0);
+}
+
+// The panel works 45 ms on preparing its configuration: the standard wait's
+// first read, 50 ms after the request, finds it done; the fast one asks at
+// once and finds it busy. The result is the same.
+TEST_F(Cli, FastReadsTheStatusAtOnce) {
+  scenario("WORK", "6:0:45");
+  const auto busyAnswers = [this] {
+    return QString::fromUtf8(readAll(file("panel.log"))).count(QStringLiteral("got 01 01 06 00 (4)"));
+  };
+  const Result standard = cli({"read-config", file("standard.bin")});
+  EXPECT_EQ(standard.exit, 0) << standard.err;
+  EXPECT_EQ(busyAnswers(), 0);
+  const Result fast = cli({"read-config", "--fast", file("fast.bin")});
+  EXPECT_EQ(fast.exit, 0) << fast.err;
+  EXPECT_GT(busyAnswers(), 0);
+  EXPECT_EQ(readAll(file("fast.bin")), readAll(file("standard.bin")));
 }
 
 TEST_F(Cli, BadUsageIsStatusTwoAndTouchesNoPanel) {

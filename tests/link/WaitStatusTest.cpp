@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CommandFrame.h"
 #include "CountingSleeper.h"
 #include "SimHidLink.h"
@@ -137,6 +140,197 @@ TEST_F(WaitFixture, PanelWhoseRequestsStallEndsWithinTheWaitLimit) {
   EXPECT_EQ(f.waitStatus(), kStatusTimeout);
   EXPECT_LE(clock.t - start, kStatusWaitLimit + std::chrono::seconds(5) + kStatusPollPeriod);
   EXPECT_LE(stalling.gets, 6);
+}
+
+// A clock that only moves when slept on, recording each pause.
+struct FakeClock : Sleeper {
+  std::chrono::steady_clock::time_point t{};
+  std::vector<int> pauses;
+  void sleep(std::chrono::milliseconds d) override {
+    pauses.push_back(static_cast<int>(d.count()));
+    t += d;
+  }
+  std::chrono::steady_clock::time_point now() override { return t; }
+};
+
+int totalOf(const std::vector<int>& pauses) {
+  int sum = 0;
+  for (int p : pauses) sum += p;
+  return sum;
+}
+
+TEST_F(WaitFixture, FastRhythmReadsAtOnceThenAfterGrowingPauses) {
+  struct Case {
+    int busyReads;
+    uint8_t status;
+    std::vector<int> firstPauses;  // the pauses before the final read, or the first ones of a long wait
+    int reads;
+  };
+  const std::vector<int> growing{1, 2, 5, 10, 20, 50};
+  // 0 + 1 + 2 + 5 + 10 + 20 + 50 ms, then 498 pauses of 50 ms: 24988 ms, the
+  // next would pass 25 s.
+  const Case cases[] = {
+      {0, kStatusOk, {}, 1},
+      {1, kStatusOk, {1}, 2},
+      {3, kStatusOk, {1, 2, 5}, 4},
+      {6, kStatusOk, growing, 7},
+      {8, kStatusOk, {1, 2, 5, 10, 20, 50, 50, 50}, 9},
+      {504, kStatusOk, growing, 505},
+      {505, kStatusTimeout, growing, 505},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busyReads);
+    panel = sim::PanelModel();
+    panel.busyReads = c.busyReads;
+    FakeClock clock;
+    FrameIo f(link, handle, frame, clock, StatusRhythm::Fast);
+    f.send1(CmdConfig, 0);
+    EXPECT_EQ(f.waitStatus(), c.status);
+    EXPECT_EQ(frame.status(), c.status);
+    EXPECT_EQ(frame.command(), CmdConfig);
+    EXPECT_EQ(static_cast<int>(clock.pauses.size()), c.reads - 1) << "no pause before the first read";
+    ASSERT_GE(clock.pauses.size(), c.firstPauses.size());
+    EXPECT_EQ(std::vector<int>(clock.pauses.begin(), clock.pauses.begin() + static_cast<long>(c.firstPauses.size())),
+              c.firstPauses);
+    EXPECT_LE(totalOf(clock.pauses), 25000);
+    EXPECT_EQ(static_cast<int>(panel.log.size()) - 1, c.reads) << "the request, then the status reads";
+  }
+}
+
+TEST_F(WaitFixture, BothRhythmsGiveABusyPanelTheSameTime) {
+  for (StatusRhythm rhythm : {StatusRhythm::Standard, StatusRhythm::Fast}) {
+    SCOPED_TRACE(static_cast<int>(rhythm));
+    panel = sim::PanelModel();
+    panel.busyReads = 1000;
+    FakeClock clock;
+    FrameIo f(link, handle, frame, clock, rhythm);
+    f.send1(CmdConfig, 0);
+    EXPECT_EQ(f.waitStatus(), kStatusTimeout);
+    EXPECT_GT(totalOf(clock.pauses), 25000 - 50);
+    EXPECT_LE(totalOf(clock.pauses), 25000);
+  }
+}
+
+TEST_F(WaitFixture, FastRhythmKeepsTheChecksAndFailures) {
+  struct Case {
+    const char* name;
+    void (*setUp)(sim::PanelModel&);
+    uint8_t status;
+  };
+  const Case cases[] = {
+      {"failure status", [](sim::PanelModel& p) { p.failures = {{CmdConfig, 0, 5}}; }, 5},
+      {"failure after busy reads",
+       [](sim::PanelModel& p) {
+         p.busyReads = 3;
+         p.failures = {{CmdConfig, 0, 5}};
+       },
+       5},
+      {"another block echoed",
+       [](sim::PanelModel& p) {
+         sim::EchoFault fault;
+         fault.indexXor = 1;
+         p.echoFaults = {fault};
+       },
+       kStatusWrongEcho},
+      {"silent panel", [](sim::PanelModel& p) { p.silent = true; }, kStatusTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel = sim::PanelModel();
+    c.setUp(panel);
+    FakeClock clock;
+    FrameIo f(link, handle, frame, clock, StatusRhythm::Fast);
+    f.send1(CmdConfig, 0);
+    EXPECT_EQ(f.waitStatus(), c.status);
+    EXPECT_EQ(frame.command(), CmdConfig);
+    EXPECT_EQ(frame.index(), 0);
+  }
+}
+
+TEST_F(WaitFixture, FastRhythmEndsWithinTheWaitLimitOnAPanelWhoseRequestsStall) {
+  struct StallingLink : sim::SimHidLink {
+    FakeClock* clock = nullptr;
+    int gets = 0;
+    bool getFeature(HidHandle, uint8_t*, std::size_t) override {
+      ++gets;
+      clock->t += std::chrono::seconds(5);
+      return false;
+    }
+  } stalling;
+  FakeClock clock;
+  stalling.clock = &clock;
+  stalling.devices = {&panel};
+  HidHandle h = stalling.open(kAppIds.vendor, kAppIds.product);
+  FrameIo f(stalling, h, frame, clock, StatusRhythm::Fast);
+  f.send1(CmdConfig, 0);
+  EXPECT_EQ(f.waitStatus(), kStatusTimeout);
+  EXPECT_LE(clock.t - std::chrono::steady_clock::time_point{}, kStatusWaitLimit + std::chrono::seconds(5) + kStatusPollPeriod);
+  EXPECT_LE(stalling.gets, 7);
+}
+
+// The simulated panel's time: every report takes the bus's latency, and a
+// request keeps the panel busy for its working time. On a fake clock the
+// standard rhythm's first read, 50 ms on, finds any work under 50 ms done;
+// the fast one keeps asking until the work is done and answers within a
+// pause of it.
+TEST_F(WaitFixture, WorkingPanelAnswersBusyUntilItsWorkIsDone) {
+  struct Case {
+    StatusRhythm rhythm;
+    int workMs;
+    int busyAnswers;
+    int doneAtMs;  // on the fake clock, when the wait has its answer (the read's transfer included)
+  };
+  // Latency 1 ms. Fast, 30 ms of work from t=1: reads at 1, 3, 6, 12, 23 are
+  // busy (each 1 ms long, then its pause), the one at 44 answers.
+  const Case cases[] = {
+      {StatusRhythm::Standard, 0, 0, 1 + 50 + 1},
+      {StatusRhythm::Standard, 30, 0, 1 + 50 + 1},
+      {StatusRhythm::Standard, 70, 1, 1 + 50 + 1 + 50 + 1},
+      {StatusRhythm::Fast, 0, 0, 1 + 1},
+      {StatusRhythm::Fast, 2, 1, 1 + 1 + 1 + 1},
+      {StatusRhythm::Fast, 30, 5, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.rhythm)) + "/" + std::to_string(c.workMs));
+    panel = sim::PanelModel();
+    FakeClock clock;
+    panel.timeSource = &clock;
+    panel.latency = std::chrono::milliseconds(1);
+    panel.workTimes = {{sim::Mode::Application, CmdConfig, 0, std::chrono::milliseconds(c.workMs)}};
+    FrameIo f(link, handle, frame, clock, c.rhythm);
+    f.send1(CmdConfig, 0);
+    EXPECT_EQ(f.waitStatus(), kStatusOk);
+    EXPECT_EQ(panel.busyAnswers(), c.busyAnswers);
+    EXPECT_EQ((clock.t - std::chrono::steady_clock::time_point{}).count(),
+              std::chrono::steady_clock::duration(std::chrono::milliseconds(c.doneAtMs)).count());
+    EXPECT_EQ(panel.worked.count(), c.workMs);
+  }
+}
+
+TEST_F(WaitFixture, WorkTimesMatchCommandIndexAndMode) {
+  FakeClock clock;
+  panel.timeSource = &clock;
+  panel.workTimes = {{sim::Mode::Application, CmdConfig, 1, std::chrono::milliseconds(20)},
+                     {sim::Mode::Application, CmdKeys, -1, std::chrono::milliseconds(7)},
+                     {sim::Mode::Loader, LdrErasePage, -1, std::chrono::milliseconds(40)}};
+  struct Case {
+    sim::Mode mode;
+    uint8_t command, index;
+    int workMs;
+  };
+  const Case cases[] = {{sim::Mode::Application, CmdConfig, 1, 20}, {sim::Mode::Application, CmdConfig, 0, 0},
+                        {sim::Mode::Application, CmdKeys, 2, 7},    {sim::Mode::Application, LdrErasePage, 0, 7},
+                        {sim::Mode::Loader, LdrErasePage, 3, 40},   {sim::Mode::Loader, CmdConfig, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + "/" + std::to_string(c.index));
+    panel.mode = c.mode;
+    const auto before = panel.worked;
+    HidHandle h = link.open(panel.vendorId(), panel.productId());
+    FrameIo f(link, h, frame, clock, StatusRhythm::Fast);
+    f.send1(c.command, c.index);
+    f.waitStatus();
+    EXPECT_EQ((panel.worked - before).count(), c.workMs);
+  }
 }
 
 TEST_F(WaitFixture, FailedGetMarksTheFrameAsFailed) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -300,6 +302,34 @@ TEST_F(Worker, UnpluggedSincePollEndsWithOneTimeOut) {
   EXPECT_EQ(mailbox.frame.status(), kStatusTimeout);
   EXPECT_EQ(mailbox.frame.command(), CmdConfig);
   EXPECT_EQ(sleeper.sleeps, 500);
+}
+
+// The mailbox's rhythm reaches the status waits of the next operation, the
+// identification included; the frames sent stay the same.
+TEST_F(Worker, TheMailboxRhythmPacesTheNextOperation) {
+  struct Case {
+    StatusRhythm rhythm;
+    int busyReads;
+    int sleepsPerWait;
+  };
+  const Case cases[] = {{StatusRhythm::Standard, 0, 1}, {StatusRhythm::Fast, 0, 0},
+                        {StatusRhythm::Standard, 2, 3}, {StatusRhythm::Fast, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.rhythm)) + "/" + std::to_string(c.busyReads));
+    panel.busyReads = c.busyReads;
+    mailbox.rhythm = c.rhythm;
+    for (const auto& [code, waits, frames] :
+         {std::tuple{OpReadConfig, 2, Frames{header(1, 6, 0, 4), header(1, 3, 0, 4)}},
+          std::tuple{OpIdentify, 1, Frames{header(1, 0, 0, 4)}}}) {
+      panel.clearLog();
+      sleeper.sleeps = 0;
+      EXPECT_EQ(run(code), code);
+      EXPECT_EQ(mailbox.frame.status(), kStatusOk);
+      EXPECT_EQ(sleeper.sleeps, waits * c.sleepsPerWait);
+      EXPECT_EQ(sent(), frames);
+      mailbox.acknowledge();
+    }
+  }
 }
 
 TEST_F(Worker, UnknownCodeDoesNotBlockTheMailbox) {
