@@ -120,7 +120,8 @@ double completionToList() {
   for (int run = 0; run < 5; ++run) {
     window.logTab->events->setEvents({});
     QApplication::processEvents();
-    controller.feature<LogActions>().log().events = bigLog();
+    // The completion takes the records from the mailbox, as from the worker.
+    mailbox.data<LogRead>().events = bigLog();
     mailbox.frame.status() = 0;
     mailbox.frame.command() = 3;
     QElapsedTimer t;

@@ -29,7 +29,29 @@ std::string foldCase(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// As eventDateText writes it, without a string per record.
+void appendDate(std::string& out, const EventRecord& r) {
+  const auto nibble = [&out](int v) {
+    if (v > 9) out += '1', v -= 10;
+    out += static_cast<char>('0' + v);
+  };
+  static constexpr char kAfter[6] = {0, ':', ':', ' ', '.', '.'};
+  out += "20";
+  for (int i = 5; i >= 0; --i) {
+    nibble(r[static_cast<std::size_t>(i)] >> 4);
+    nibble(r[static_cast<std::size_t>(i)] & 0x0F);
+    if (kAfter[i]) out += kAfter[i];
+  }
+}
+
+}  // namespace
+
 EventIndex::EventIndex(const EventList& events) {
+  // An event's text depends on its code and loop only: each is folded once.
+  std::vector<std::string> folded(256 * 64);
+  std::vector<bool> made(256 * 64);
   rows_.reserve(events.size());
   starts_.reserve(events.size() + 1);
   splits_.reserve(events.size());
@@ -39,9 +61,14 @@ EventIndex::EventIndex(const EventList& events) {
                      eventHasLoop(r) ? eventLoop(r) : kNoLoop, static_cast<uint8_t>(eventGroup(r)),
                      static_cast<uint8_t>(eventRowColour(r))});
     starts_.push_back(static_cast<uint32_t>(text_.size()));
-    text_ += eventDateText(r);
+    appendDate(text_, r);
     splits_.push_back(static_cast<uint32_t>(text_.size()));
-    text_ += foldCase(eventDescription(r));
+    const std::size_t kind = std::size_t{eventCode(r)} << 6 | eventLoop(r);
+    if (!made[kind]) {
+      folded[kind] = foldCase(eventDescription(r));
+      made[kind] = true;
+    }
+    text_ += folded[kind];
   }
   starts_.push_back(static_cast<uint32_t>(text_.size()));
 }

@@ -106,6 +106,17 @@ TEST(EventFilter, CriteriaAloneAndCombined) {
   EXPECT_EQ(index.size(), 8);
 }
 
+// The date searched is the list's: a nibble above 9 takes two characters there too.
+TEST(EventFilter, DatesAreSearchedAsTheListWritesThem) {
+  const EventList log = {{0x30, 0x20, 0x10, 0x15, 0x03, 0x24, 0, 0}, {0xAB, 0xCD, 0xEF, 0x1A, 0xB0, 0xFF, 0, 0}};
+  const EventIndex index(log);
+  for (int row = 0; row < 2; ++row) {
+    EventCriteria c;
+    c.text = eventDateText(log[static_cast<std::size_t>(row)]);
+    EXPECT_EQ(index.match(c), std::vector<int>{row}) << c.text;
+  }
+}
+
 TEST(EventFilter, EmptyLog) {
   const EventIndex index(EventList{});
   EXPECT_TRUE(index.match({}).empty());
