@@ -40,13 +40,14 @@ QRect EventTimelineView::plotArea() const {
 int EventTimelineView::barAt(int x) const {
   const QRect area = plotArea();
   const int n = static_cast<int>(timeline_.bars.size());
-  if (n == 0 || x < area.left() || x > area.right()) return -1;
+  if (n == 0 || area.width() <= 0 || x < area.left() || x > area.right()) return -1;
   return std::min(n - 1, static_cast<int>(qint64(x - area.left()) * n / area.width()));
 }
 
 QRect EventTimelineView::barRect(int bar) const {
   const QRect area = plotArea();
   const qint64 n = static_cast<qint64>(timeline_.bars.size());
+  if (n == 0 || bar < 0 || bar >= n) return {};
   const int left = area.left() + static_cast<int>(bar * area.width() / n);
   const int right = area.left() + static_cast<int>((bar + 1) * area.width() / n);
   return QRect(left, area.top(), std::max(1, right - left), area.height());
