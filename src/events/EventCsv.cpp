@@ -15,24 +15,37 @@ std::string field(const std::string& value) {
   return quoted + '"';
 }
 
-}  // namespace
+void appendRow(std::string& out, std::size_t number, const EventRecord& r) {
+  out += std::to_string(number);
+  out += ',';
+  out += field(eventDateText(r));
+  out += ',';
+  out += field(eventDescription(r));
+  out += ',';
+  if (eventHasLoop(r)) out += std::to_string(eventLoop(r));
+  out += "\r\n";
+}
 
-std::string eventsCsv(const EventList& events) {
+std::string header(std::size_t rows) {
   std::string out = "\xEF\xBB\xBF";
   out += kEventCsvHeader;
   out += "\r\n";
-  out.reserve(out.size() + events.size() * 56);
+  out.reserve(out.size() + rows * 56);
+  return out;
+}
+
+}  // namespace
+
+std::string eventsCsv(const EventList& events) {
+  std::string out = header(events.size());
   std::size_t number = 0;
-  for (const EventRecord& r : events) {
-    out += std::to_string(++number);
-    out += ',';
-    out += field(eventDateText(r));
-    out += ',';
-    out += field(eventDescription(r));
-    out += ',';
-    if (eventHasLoop(r)) out += std::to_string(eventLoop(r));
-    out += "\r\n";
-  }
+  for (const EventRecord& r : events) appendRow(out, ++number, r);
+  return out;
+}
+
+std::string eventsCsv(const EventList& events, std::span<const int> rows) {
+  std::string out = header(rows.size());
+  for (const int row : rows) appendRow(out, static_cast<std::size_t>(row) + 1, events.at(static_cast<std::size_t>(row)));
   return out;
 }
 

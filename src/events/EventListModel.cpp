@@ -1,6 +1,7 @@
 #include "EventListModel.h"
 
 #include <QBrush>
+#include <numeric>
 
 #include "Colours.h"
 #include "EventTexts.h"
@@ -11,18 +12,26 @@ namespace tirm {
 void EventListModel::setEvents(EventList events) {
   beginResetModel();
   events_ = std::move(events);
+  shown_.resize(events_.size());
+  std::iota(shown_.begin(), shown_.end(), 0);
+  endResetModel();
+}
+
+void EventListModel::setShownRows(std::vector<int> rows) {
+  beginResetModel();
+  shown_ = std::move(rows);
   endResetModel();
 }
 
 int EventListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(events_.size());
+  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 int EventListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
 QVariant EventListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const EventRecord& r = events_[static_cast<std::size_t>(index.row())];
+  const EventRecord& r = events_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index.row())])];
   if (role == Qt::BackgroundRole) return QBrush(rowColour(eventRowColour(r)));
   // A screen reader reads the whole row in every cell (see rowAccessibleText).
   if (role == Qt::AccessibleTextRole)
@@ -32,9 +41,10 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
 }
 
 QString EventListModel::cellText(int row, int column) const {
-  const EventRecord& r = events_[static_cast<std::size_t>(row)];
+  const int position = shown_[static_cast<std::size_t>(row)];
+  const EventRecord& r = events_[static_cast<std::size_t>(position)];
   switch (column) {
-    case 0: return QString::number(row + 1);
+    case 0: return QString::number(position + 1);
     case 1: return QString::fromStdString(eventDateText(r));
     case 2: return QString::fromStdString(eventDescription(r));
     default: return {};

@@ -9,52 +9,60 @@ struct EventKind {
   const char* text;
   bool loopAppended;
   RowColour colour;
+  EventGroup group;
 };
 
 using enum RowColour;
+using enum EventGroup;
 
-// Indexed by the event code; codes past the end are unknown events.
+// Indexed by the event code; codes past the end are unknown events. The
+// group names what the event is about; the four row colours mark how urgent
+// it is, so a group holds events of several colours: a mains loss (red) and
+// its return (green) are both power, the siren started (blue) is an alarm.
 constexpr EventKind kEventKinds[] = {
-    {"220 норма", false, Green},
-    {"Нет сети 220", false, Red},
-    {"АКБ норма", false, Green},
-    {"АКБ неисправен", false, Red},
-    {"Выход <+12> рабочий", false, Green},
-    {"Выход <+12> неисправен", false, Cyan},
-    {"Выход <-С> рабочий", false, Green},
-    {"Выход <-С> неисправен", false, Cyan},
-    {"Выход <-Т> рабочий", false, Green},
-    {"Выход <-Т> неисправен", false, Cyan},
-    {"Снят с охраны ШС", true, Blue},
-    {"Взятие охранный ШС", true, Blue},
-    {"Норма ШС", true, Blue},
-    {"Внимание пожарный ШС", true, Cyan},
-    {"Пожар ШС", true, Red},
-    {"Неисправность пожарный ШС", true, Cyan},
-    {"Нарушен охранный ШС", true, Cyan},
-    {"Тревога охранный ШС", true, Red},
-    {"Запущено оповещение", false, Blue},
-    {"Остановлено оповещение", false, Blue},
-    {"Ручной Реле1 - Включено", false, Blue},
-    {"Ручной Реле1 - Выключено", false, Blue},
-    {"Ручной Реле2 - Включено", false, Blue},
-    {"Ручной Реле2 - Выключено", false, Blue},
-    {"Ручной Реле3 - Включено", false, Blue},
-    {"Ручной Реле3 - Выключено", false, Blue},
-    {"Термо Реле1 - Включено", false, Green},
-    {"Термо Реле1 - Выключено", false, Green},
-    {"Термо Реле2 - Включено", false, Green},
-    {"Термо Реле2 - Выключено", false, Green},
-    {"Термо Реле3 - Включено", false, Green},
-    {"Термо Реле3 - Выключено", false, Green},
-    {"Прибор включен", false, Green},
-    {"Установлены часы", false, Blue},
-    {"Конфигурирование", false, Blue},
-    {"Температура ниже минимума", false, Red},
-    {"Температура выше максимума", false, Red},
+    {"220 норма", false, Green, Power},
+    {"Нет сети 220", false, Red, Power},
+    {"АКБ норма", false, Green, Power},
+    {"АКБ неисправен", false, Red, Power},
+    {"Выход <+12> рабочий", false, Green, Fault},
+    {"Выход <+12> неисправен", false, Cyan, Fault},
+    {"Выход <-С> рабочий", false, Green, Fault},
+    {"Выход <-С> неисправен", false, Cyan, Fault},
+    {"Выход <-Т> рабочий", false, Green, Fault},
+    {"Выход <-Т> неисправен", false, Cyan, Fault},
+    {"Снят с охраны ШС", true, Blue, Arming},
+    {"Взятие охранный ШС", true, Blue, Arming},
+    {"Норма ШС", true, Blue, Arming},
+    {"Внимание пожарный ШС", true, Cyan, Alarm},
+    {"Пожар ШС", true, Red, Alarm},
+    {"Неисправность пожарный ШС", true, Cyan, Fault},
+    {"Нарушен охранный ШС", true, Cyan, Alarm},
+    {"Тревога охранный ШС", true, Red, Alarm},
+    {"Запущено оповещение", false, Blue, Alarm},
+    {"Остановлено оповещение", false, Blue, Alarm},
+    {"Ручной Реле1 - Включено", false, Blue, Service},
+    {"Ручной Реле1 - Выключено", false, Blue, Service},
+    {"Ручной Реле2 - Включено", false, Blue, Service},
+    {"Ручной Реле2 - Выключено", false, Blue, Service},
+    {"Ручной Реле3 - Включено", false, Blue, Service},
+    {"Ручной Реле3 - Выключено", false, Blue, Service},
+    {"Термо Реле1 - Включено", false, Green, Service},
+    {"Термо Реле1 - Выключено", false, Green, Service},
+    {"Термо Реле2 - Включено", false, Green, Service},
+    {"Термо Реле2 - Выключено", false, Green, Service},
+    {"Термо Реле3 - Включено", false, Green, Service},
+    {"Термо Реле3 - Выключено", false, Green, Service},
+    {"Прибор включен", false, Green, Power},
+    {"Установлены часы", false, Blue, Service},
+    {"Конфигурирование", false, Blue, Service},
+    {"Температура ниже минимума", false, Red, Fault},
+    {"Температура выше максимума", false, Red, Fault},
 };
 static_assert(std::size(kEventKinds) == 37, "codes 0 to 36");
-constexpr EventKind kUnknownEvent{"Неизвестное событие", false, Cyan};
+constexpr EventGroupName kGroupNames[] = {
+    {Alarm, "Тревоги"}, {Fault, "Неисправности"}, {Arming, "Взятие и снятие"}, {Power, "Питание"}, {Service, "Служебные"},
+};
+constexpr EventKind kUnknownEvent{"Неизвестное событие", false, Cyan, Service};
 
 const EventKind& kindOf(const EventRecord& r) {
   const std::size_t code = eventCode(r);
@@ -94,6 +102,10 @@ std::string eventDescription(const EventRecord& r) {
 bool eventHasLoop(const EventRecord& r) { return kindOf(r).loopAppended; }
 
 RowColour eventRowColour(const EventRecord& r) { return kindOf(r).colour; }
+
+EventGroup eventGroup(const EventRecord& r) { return kindOf(r).group; }
+
+std::span<const EventGroupName> eventGroups() { return kGroupNames; }
 
 EventTextResult eventText(const EventRecord& r, bool reportForm) {
   return {eventDateText(r) + (reportForm ? "\n\t" : "\n") + eventDescription(r), eventRowColour(r)};

@@ -13,6 +13,7 @@
 #include "Colours.h"
 #include "EventListModel.h"
 #include "LogFiles.h"
+#include "LogFilter.h"
 #include "LogOperations.h"
 #include "LogTexts.h"
 #include "LogTab.h"
@@ -29,6 +30,8 @@ LogActions::LogActions(Controller& c, LogTab& tab)
   c.bind(tab.readFile, c.addDispatch({"log.readFile", kIdle, [this] { loadJournal(); }}));
   c.bind(tab.saveReport, c.addDispatch({"log.saveReport", kIdle, [this] { saveReport(); }, eventsHeld}));
   c.bind(tab.saveFile, c.addDispatch({"log.saveFile", kIdle, [this] { saveJournal(); }, eventsHeld}));
+  const auto eventsShown = [this] { return !tab_.events->shownRows().empty(); };
+  c.bind(tab.saveTable, c.addDispatch({"log.saveTable", kIdle, [this] { saveTable(); }, eventsShown}));
   c.bind(tab.currentTime, c.addDispatch({"log.currentTime", kIdle, [this] { putCurrentTime(); }}));
   c.bind(tab.writeTime, c.addDispatch({"log.writeTime", kIdle | kIdentified, [this] { writeClock(); }}));
 
@@ -87,7 +90,7 @@ void LogActions::eventsRead() {
 }
 
 void LogActions::showEventList() {
-  tab_.events->setEvents(log_.events);
+  tab_.filter->setLog(log_.events);
   tab_.eventList->setFocus();
 }
 
@@ -113,6 +116,13 @@ void LogActions::saveReport() {
   // A success is green here as everywhere, whatever the last message was.
   controller_.strip().setOperation(QString::fromUtf8(kReportSavedText), kColorSuccess);
   openReport_(*path);
+}
+
+// The rows shown, as the list shows them; the journal and the report keep
+// saving the whole log.
+void LogActions::saveTable() {
+  if (saveTableFile(controller_.dialogs(), log_.events, tab_.events->shownRows()))
+    controller_.strip().setOperation(QString::fromUtf8(kTableSavedText), kColorSuccess);
 }
 
 // ---- the clock

@@ -1,6 +1,6 @@
 #pragma once
 // The log tab's actions: reading the event log and the panel clock, journal
-// files and the text report.
+// files, the text report and the table of the shown rows.
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -37,6 +37,7 @@ class LogActions : public FeatureActions {
   void saveJournal();
   void loadJournal();
   void saveReport();
+  void saveTable();
   void putCurrentTime();
   void writeClock();
 

@@ -1,5 +1,6 @@
 #include "LogFiles.h"
 
+#include "EventCsv.h"
 #include "FileActions.h"
 #include "LogTexts.h"
 #include "ReportFile.h"
@@ -77,6 +78,14 @@ std::optional<QString> saveReportFile(Dialogs& dialogs, const BcdDateTime& clock
   });
   if (result != SaveResult::Saved || !recorder.chosen) return std::nullopt;
   return *recorder.chosen + texts.extension;
+}
+
+bool saveTableFile(Dialogs& dialogs, const EventList& events, std::span<const int> rows) {
+  static const SaveFileTexts texts = saveTexts(QStringLiteral("CSV (*.csv);;All files (*.*)"), QStringLiteral(".csv"));
+  return saveWithDialogs(dialogs, texts, [&] {
+           const std::string bytes = eventsCsv(events, rows);
+           return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+         }) == SaveResult::Saved;
 }
 
 }  // namespace tirm

@@ -1,7 +1,8 @@
 #pragma once
-// The dialogs and boxes of journal files and text reports.
+// The dialogs and boxes of journal files, text reports and CSV tables.
 #include <QString>
 #include <optional>
+#include <span>
 
 #include "Dialogs.h"
 #include "JournalFile.h"
@@ -14,5 +15,7 @@ bool saveJournalFile(Dialogs& dialogs, const BcdDateTime& clock, const EventList
 std::optional<Journal> loadJournalFile(Dialogs& dialogs);
 // The path written, or nullopt after a cancel, a "No" or a box.
 std::optional<QString> saveReportFile(Dialogs& dialogs, const BcdDateTime& clock, const EventList& events);
+// The given rows of `events` as a CSV table (EventCsv); true once written.
+bool saveTableFile(Dialogs& dialogs, const EventList& events, std::span<const int> rows);
 
 }  // namespace tirm

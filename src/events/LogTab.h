@@ -1,7 +1,11 @@
 #pragma once
-// The "Регистратор" tab: the event list and its buttons, and the clock field.
+// The "Регистратор" tab: the event list with its search, filters and time
+// line above it, its buttons, and the clock field.
 #include <QWidget>
 
+class QComboBox;
+class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -10,6 +14,8 @@ class QTreeView;
 namespace tirm {
 
 class EventListModel;
+class EventTimelineView;
+class LogFilter;
 
 class LogTab : public QWidget {
   Q_OBJECT
@@ -27,6 +33,21 @@ class LogTab : public QWidget {
   QPushButton* writeTime = nullptr;
   // Records received of the panel's count while a read runs; hidden otherwise.
   QProgressBar* readProgress = nullptr;
+
+  // Finding and filtering: Ctrl+F puts the cursor in the search field.
+  QLineEdit* search = nullptr;
+  QComboBox* loopFilter = nullptr;  // "Все", then each loop of the log
+  QComboBox* kindFilter = nullptr;  // "Все", then the event groups
+  QDateEdit* fromDate = nullptr;
+  QDateEdit* toDate = nullptr;
+  QPushButton* clearFilters = nullptr;
+  QLabel* shownCount = nullptr;  // "Показано N из M"
+  QPushButton* saveTable = nullptr;  // the shown rows as a CSV table
+  EventTimelineView* timeline = nullptr;
+  LogFilter* filter = nullptr;  // binds the controls above to the list
+
+ private:
+  QWidget* makeFilterBar(QWidget* parent);
 };
 
 }  // namespace tirm

@@ -14,6 +14,7 @@ inline constexpr const char* kClockSetFailure = "Ошибка записи вр�
 inline constexpr const char* kJournalSavedText = "Журнал успешно сохранен в файл";
 inline constexpr const char* kJournalLoadedText = "Журнал успешно прочитан из файла";
 inline constexpr const char* kReportSavedText = "Журнал успешно сохранен";
+inline constexpr const char* kTableSavedText = "Таблица успешно сохранена";
 inline constexpr const char* kClockTextRefused =
     "Время не записано: в поле должны стоять действительные дата и время в виде "
     "ГГГГ.ММ.ДД чч:мм:сс, например 2024.03.15 10:20:30.";

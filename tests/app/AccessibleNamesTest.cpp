@@ -63,7 +63,10 @@ TEST_F(AccessibleNames, EveryComboBoxIsLabelledByItsVisibleCaption) {
   for (int type : {1, 0, 2}) {
     showLoopType(0, type);
     showLoopType(1, 1 - type % 2);
+    // A list's caption is shown with the list's tab.
     for (QComboBox* list : window.findChildren<QComboBox*>()) {
+      for (QWidget* page = list; page; page = page->parentWidget())
+        if (window.tabs->indexOf(page) >= 0) window.tabs->setCurrentWidget(page);
       QLabel* caption = shownCaptionOf(&window, list);
       ASSERT_NE(caption, nullptr) << "a list without a caption";
       const QStringList names = labelledBy(list);

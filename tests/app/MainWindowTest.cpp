@@ -93,15 +93,17 @@ TEST_F(MainWindowTest, ListViewColumns) {
   struct Case {
     QTreeView* view;
     std::vector<std::pair<const char*, int>> columns;
+    int height;
   };
+  // The event list shares its 340 pixels with the search, filters and time line above it.
   const Case cases[] = {
-      {window.logTab->eventList, {{"№", 40}, {"Дата, Время", 120}, {"Событие", 503}}},
-      {window.keysTab->keyList, {{"№", 30}, {"Код ключа", 130}, {"ФИО", 368}, {"Используется", 135}}},
-      {window.stateTab->stateList, {{"Параметр", 330}, {"Состояние", 333}}},
+      {window.logTab->eventList, {{"№", 40}, {"Дата, Время", 120}, {"Событие", 503}}, 234},
+      {window.keysTab->keyList, {{"№", 30}, {"Код ключа", 130}, {"ФИО", 368}, {"Используется", 135}}, 340},
+      {window.stateTab->stateList, {{"Параметр", 330}, {"Состояние", 333}}, 340},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(c.view->model()->columnCount(), static_cast<int>(c.columns.size()));
-    EXPECT_EQ(c.view->size(), QSize(684, 340));
+    EXPECT_EQ(c.view->size(), QSize(684, c.height));
     EXPECT_EQ(c.view->selectionBehavior(), QAbstractItemView::SelectRows);
     for (int i = 0; i < c.view->model()->columnCount(); ++i) {
       EXPECT_EQ(c.view->model()->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(c.columns[i].first));
