@@ -133,8 +133,9 @@ bool updateThroughTheLoader(Bus& b, const UpdateFile& file) {
   for (int steps = 0; steps < 100; ++steps) {
     const uint8_t status = b.run(code, std::move(data));
     const OperationMailbox& m = b.mailbox;
-    const UpdateNext next = chain.complete(
-        {code, status, m.appPresent.load() != 0, m.loaderPresent.load() != 0, m.dfuPresent.load() != 0, dfuResultOf(m)});
+    const Transfer* transfer = m.find<Transfer>();  // the loader path leaves no DFU result
+    const UpdateNext next = chain.complete({code, status, m.appPresent.load() != 0, m.loaderPresent.load() != 0,
+                                            m.dfuPresent.load() != 0, transfer ? transfer->dfuResult : uint8_t{0}});
     switch (next.outcome) {
       case UpdateOutcome::Wait: code = OpPoll; break;
       case UpdateOutcome::Post: {
