@@ -14,6 +14,23 @@ namespace {
 // Shown when a user's operation cannot be posted after its question: the
 // panel went away while the box was open.
 constexpr const char* kNotPostedText = "Операция не выполнена: прибор не подключен";
+
+// Why the worker dropped a user's operation: the device it found was not
+// the one the operation needs, by the presence flags of the last poll.
+struct DropReason {
+  std::atomic<uint8_t> OperationMailbox::*flag;
+  const char* text;
+};
+const DropReason kDropReasons[] = {
+    {&OperationMailbox::loaderPresent, "Операция не выполнена: прибор в режиме загрузчика"},
+    {&OperationMailbox::dfuPresent, "Операция не выполнена: подключен загрузчик DFU"},
+};
+
+const char* droppedText(const OperationMailbox& m) {
+  for (const DropReason& r : kDropReasons)
+    if ((m.*r.flag).load()) return r.text;
+  return kNotPostedText;
+}
 }  // namespace
 
 QString failureText(const char* prefix, uint8_t status, uint8_t command) {
@@ -127,7 +144,16 @@ bool Controller::postNow(uint8_t code, std::any data, unsigned preconditions) {
   const bool posted =
       identifiedNow && (inCompletion_ ? mailbox_.chain(code, std::move(data)) : mailbox_.post(code, std::move(data)));
   if (!posted) strip().setOperation(QString::fromUtf8(kNotPostedText), kColorError);
+  if (posted) awaited_ = code;
   return posted;
+}
+
+void Controller::reportDropped() {
+  // A posted operation that left the mailbox without a completion was
+  // dropped by the worker: a confirmed write never ends in silence.
+  if (awaited_ == OpNone || !mailbox_.idle()) return;
+  awaited_ = OpNone;
+  strip().setOperation(QString::fromUtf8(droppedText(mailbox_)), kColorError);
 }
 
 void Controller::releaseHeld() {
@@ -151,6 +177,7 @@ void Controller::startPolling(int intervalMs) { pollTimer_.start(intervalMs); }
 void Controller::pollTick() {
   if (sink_) return;              // a modal procedure runs its own waits
   if (actionDepth_ > 0) return;   // an action's box or dialog is open
+  reportDropped();
   releaseHeld();                  // a held operation goes before the next poll
   if (mailbox_.idle() && !held_) mailbox_.post(OpPoll);
   completionStep();
@@ -167,6 +194,7 @@ void Controller::completionStep() {
   // A procedure that opened while its first operation was held behind the
   // poll takes its completions only once that operation is out: the poll's
   // and the identification's are the connection's own.
+  if (code == awaited_) awaited_ = OpNone;
   if (sink_ && !(held_ && isBackground(code))) {
     sink_(code);
     return;

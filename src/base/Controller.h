@@ -117,7 +117,11 @@ class Controller : public QObject {
   // every completion and the poll timer pauses.
   using CompletionSink = std::function<void(uint8_t code)>;
   void setCompletionSink(CompletionSink sink) { sink_ = std::move(sink); }
-  void clearCompletionSink() { sink_ = nullptr; }
+  // A procedure reports its own dropped operations.
+  void clearCompletionSink() {
+    sink_ = nullptr;
+    awaited_ = OpNone;
+  }
   bool procedureRunning() const { return static_cast<bool>(sink_); }
 
   // ---- what the features share
@@ -135,6 +139,7 @@ class Controller : public QObject {
   bool postNow(uint8_t code, std::any data, unsigned preconditions);
   void releaseHeld();
   void dropHeld();
+  void reportDropped();
 
   QWidget& window_;
   StatusStrip& strip_;
@@ -153,6 +158,7 @@ class Controller : public QObject {
   };
   std::optional<HeldPost> held_;  // an operation that waits for the poll
   QTimer holdTimer_;
+  uint8_t awaited_ = OpNone;  // the user's operation posted last, until it completes
   int actionDepth_ = 0;          // > 0 while a dispatch action runs (its boxes included)
   unsigned runningPreconditions_ = kNone;
   bool refusalShown_ = false;

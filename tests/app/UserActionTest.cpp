@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "AllOperations.h"
 #include "KeyActions.h"
 #include "AppFixture.h"
 #include "Colours.h"
@@ -102,6 +103,49 @@ TEST_F(UserAction, WriteHeldBehindAPollThatDoesNotEndIsDroppedAndSaid) {
   EXPECT_EQ(operationText(), QStringLiteral("Операция не выполнена: прибор не подключен"));
   EXPECT_EQ(operationColor(), kColorError);
   mailbox.op = 0;
+}
+
+// The worker drops an operation whose device is not there in the mode it
+// needs; the strip says so, with the mode the last poll found.
+TEST_F(UserAction, ADroppedOperationIsSaidWithItsReason) {
+  struct Case {
+    const char* what;
+    uint8_t app, loader, dfu;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"panel left in its loader", 0, 1, 0, "Операция не выполнена: прибор в режиме загрузчика"},
+      {"bootloader in its place", 0, 0, 1, "Операция не выполнена: подключен загрузчик DFU"},
+      {"nothing there", 0, 0, 0, "Операция не выполнена: прибор не подключен"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    identified();
+    window.configTab->writeDevice->click();
+    ASSERT_EQ(mailbox.op.load(), OpWriteConfig);
+    mailbox.appPresent = c.app;
+    mailbox.loaderPresent = c.loader;
+    mailbox.dfuPresent = c.dfu;
+    executeOperation(OpWriteConfig, mailbox, link, dfu, sleeper, programOperations());
+    ASSERT_EQ(mailbox.done.load(), 0) << "dropped without a completion";
+    controller.pollTick();
+    EXPECT_EQ(operationText(), QString::fromUtf8(c.text));
+    EXPECT_EQ(operationColor(), kColorError);
+    mailbox.op = 0;
+    mailbox.appPresent = 1;
+    mailbox.loaderPresent = mailbox.dfuPresent = 0;
+  }
+}
+
+TEST_F(UserAction, ACompletedOperationIsNotReportedAsDropped) {
+  identified();
+  window.stateTab->readDevice->click();
+  executeOperation(OpReadState, mailbox, link, dfu, sleeper, programOperations());
+  controller.completionStep();
+  controller.pollTick();
+  EXPECT_EQ(operationText(), QStringLiteral("Состояние успешно прочитано"));
+  mailbox.op = 0;
+  mailbox.done = 0;
 }
 
 TEST_F(UserAction, ClickDuringAPollRunsOnceThePollHasCompleted) {
