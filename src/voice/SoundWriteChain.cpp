@@ -45,9 +45,11 @@ SoundNext SoundWriteChain::complete(uint8_t status) {
   if (status != kStatusOk) {
     // The chain never retries. A panel left in programming mode stays out
     // of service, so once mode-on has succeeded, mode-off is tried once
-    // unless it is mode-off itself that failed.
+    // unless it is mode-off itself that failed, or the panel did not answer
+    // at all (a time-out): it is gone, and asking again would only wait out
+    // another whole status wait.
     SoundNext failed = outcome(SoundOutcome::Failed, stage_);
-    leaving_ = stage_ == SoundStage::Erase || stage_ == SoundStage::Write;
+    leaving_ = (stage_ == SoundStage::Erase || stage_ == SoundStage::Write) && status != kStatusTimeout;
     awaited_ = leaving_ ? soundStageRow(SoundStage::ModeOff).code : uint8_t{OpNone};
     failed.post = awaited_;
     return failed;

@@ -195,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"ModeOnNoPower", {9, 0, 6}, SoundStage::ModeOn, 1, false},
                       FailureCase{"EraseOfFileFive", {9, 2, 5, 5}, SoundStage::Erase, 1 + 6 + 1, true},
                       // files 0..7 all have a block 3
-                      FailureCase{"WriteBlockOfFileSeven", {4, 3, 0xFF, 7}, SoundStage::Write, 1 + 33 + 8 + 1, true},
+                      FailureCase{"WriteBlockOfFileSeven", {4, 3, 5, 7}, SoundStage::Write, 1 + 33 + 8 + 1, true},
+                      // no answer at all: the panel is gone, no mode-off
+                      FailureCase{"WriteBlockOfFileSevenTimedOut", {4, 3, 0xFF, 7}, SoundStage::Write, 1 + 33 + 8,
+                                  false},
                       FailureCase{"StoreOfFileSeven", {9, 3, 5, 7}, SoundStage::Write, 1 + 33 + 8 + 1, true},
                       FailureCase{"ModeOff", {9, 1, 5}, SoundStage::ModeOff, 68, false}),
     [](const auto& p) { return std::string(p.param.name); });

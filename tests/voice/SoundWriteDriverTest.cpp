@@ -142,18 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Произошла ошибка стирания файла, попробуйте снова...", true},
         FailureCase{"StoreOfFileSeven", {9, 3, 5, 7}, "Ошибка записи звуковых файлов (0509)", BoxKind::Error,
                     "Произошла ошибка записи файла, попробуйте снова...", true},
-        FailureCase{"BlockOfFileThreeThenModeOff", {4, 0, 0xFF, 3}, "Ошибка записи звуковых файлов (FF04)",
+        FailureCase{"BlockOfFileThreeThenModeOff", {4, 0, 5, 3}, "Ошибка записи звуковых файлов (0504)",
                     BoxKind::Error, "Произошла ошибка записи файла, попробуйте снова...", true},
+        FailureCase{"BlockOfFileThreeTimedOut", {4, 0, 0xFF, 3}, "Ошибка записи звуковых файлов (FF04)",
+                    BoxKind::Error, "Произошла ошибка записи файла, попробуйте снова...", false},
         FailureCase{"ModeOff", {9, 1, 5}, "Ошибка записи звуковых файлов (0509)", BoxKind::Error,
                     "Произошла ошибка выхода из режима программирования, попробуйте снова...", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SoundWriteDriver, ModeOffAnsweringAFailureDoesNotReplaceTheFirst) {
   SoundDriverRun r;
-  r.panel.failures = {{4, 0, 0xFF, 3}, {9, 1, 7}};  // file 3's first block, then mode-off
+  r.panel.failures = {{4, 0, 5, 3}, {9, 1, 7}};  // file 3's first block, then mode-off
   r.run();
   ASSERT_EQ(r.ends.size(), 1u);
-  EXPECT_EQ(r.ends[0].strip->text, "Ошибка записи звуковых файлов (FF04)");
+  EXPECT_EQ(r.ends[0].strip->text, "Ошибка записи звуковых файлов (0504)");
   EXPECT_EQ(r.ends[0].box, "Произошла ошибка записи файла, попробуйте снова...");
   EXPECT_EQ(r.count(OpSoundModeOff), 1);
 }

@@ -142,11 +142,11 @@ TEST_F(SoundWriteTest, FailureWhileWritingFileSevenLeavesItsStepAndLeavesTheMode
 }
 
 TEST_F(SoundWriteTest, ModeOffResultDoesNotReplaceTheError) {
-  panel.failures = {{4, 0, 0xFF, 3}, {9, 1, 7}};  // file 3's first block, then mode-off
+  panel.failures = {{4, 0, 5, 3}, {9, 1, 7}};  // file 3's first block, then mode-off
   write();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("Произошла ошибка записи файла, попробуйте снова..."));
-  EXPECT_EQ(operationText(), QStringLiteral("Ошибка записи звуковых файлов (FF04)"));
+  EXPECT_EQ(operationText(), QStringLiteral("Ошибка записи звуковых файлов (0504)"));
   EXPECT_EQ(count(1), 1);
 }
 
@@ -182,8 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"ModeOn", {9, 0, 5}, MessageKind::Error,
                   "Произошла ошибка входа в режим программирования, попробуйте снова...",
                   "Ошибка записи звуковых файлов (0509)", 0},
-        StageCase{"Erase", {9, 2, 0xFF, 12}, MessageKind::Error, "Произошла ошибка стирания файла, попробуйте снова...",
-                  "Ошибка записи звуковых файлов (FF09)", 1},
+        StageCase{"Erase", {9, 2, 5, 12}, MessageKind::Error, "Произошла ошибка стирания файла, попробуйте снова...",
+                  "Ошибка записи звуковых файлов (0509)", 1},
+        // A panel that did not answer is not asked again to leave programming mode.
+        StageCase{"EraseTimedOut", {9, 2, 0xFF, 12}, MessageKind::Error,
+                  "Произошла ошибка стирания файла, попробуйте снова...", "Ошибка записи звуковых файлов (FF09)", 0},
         StageCase{"EraseNoPower", {9, 2, 6}, MessageKind::Warning, kPower, "Ошибка записи звуковых файлов (0609)", 1},
         StageCase{"WriteBlock", {4, 2, 4, 1}, MessageKind::Error, "Произошла ошибка записи файла, попробуйте снова...",
                   "Ошибка записи звуковых файлов (0404)", 1},
