@@ -8,7 +8,7 @@ bool SimDfuLink::found(uint16_t vendorId, uint16_t productId) {
 }
 
 bool SimDfuLink::open(uint16_t vendorId, uint16_t productId) {
-  if (open_ || !found(vendorId, productId)) return false;
+  if (open_ || refuseOpen || !found(vendorId, productId)) return false;
   open_ = device;
   ++opens;
   return true;

@@ -9,6 +9,7 @@ class SimDfuLink : public DfuLink {
  public:
   DfuModel* device = nullptr;  // on the bus while plugged
   bool libraryAvailable = true;
+  bool refuseOpen = false;  // listed, but the system will not open it (permissions)
   int opens = 0;
   int closes = 0;
 

@@ -45,7 +45,7 @@ UpdateDriver::UpdateDriver(const UpdateFile& file, uint8_t updateKind, QString b
       limit_(limit) {}
 
 DriverAnswer UpdateDriver::start(UpdateClock::time_point now) {
-  limit_.panelSeen(now);
+  limit_.progressMade(now);
   DriverAnswer a;
   a.stepText = kUpdateFirstStepText;
   return a;
@@ -61,15 +61,21 @@ DriverAnswer UpdateDriver::completed(const UpdateFeed& f, UpdateClock::time_poin
   if (ownStep) {
     stepRunning_ = false;
     notice = keepBackupPart(f);
+    const UpdateStep step = chain_.lastPosted();
+    if (!furthest_ || step > *furthest_) {
+      furthest_ = step;
+      limit_.progressMade(now);
+    }
+    if (step == UpdateStep::StartLoader || step == UpdateStep::StartLoaderV1) loaderStartedAt_ = now;
   }
-  if (ownStep || UpdateChain::recognised(c)) limit_.panelSeen(now);
+  if (f.code == OpPoll && !f.appPresent && !f.loaderPresent && !f.dfuPresent) loaderStartedAt_.reset();
   const UpdateNext next = chain_.complete(c);
   DriverAnswer a;
   switch (next.outcome) {
     case UpdateOutcome::Wait:
       break;
     case UpdateOutcome::Post:
-      a = post(next.step);
+      if (!holdsLoaderStart(next.step, now)) a = post(next.step);
       break;
     case UpdateOutcome::Succeeded:
       a = end({EndReason::Succeeded, std::nullopt, BoxKind::Information, kUpdateSuccessText});
@@ -96,6 +102,13 @@ DriverAnswer UpdateDriver::tick(UpdateClock::time_point now) {
   if (ended_ || !limit_.reached(now, stepRunning_)) return {};
   return end({EndReason::NoPanel, StripText{kUpdateLimitOperationText, StripKind::Error}, BoxKind::Error,
               kUpdateLimitMessage});
+}
+
+bool UpdateDriver::holdsLoaderStart(UpdateStep step, UpdateClock::time_point now) const {
+  // The application-mode panel a poll finds right after the loader start is
+  // most likely the one still on its way to its loader.
+  const bool start = step == UpdateStep::StartLoader || step == UpdateStep::StartLoaderV1;
+  return start && loaderStartedAt_ && now - *loaderStartedAt_ < kLoaderRestartGrace;
 }
 
 std::optional<StripText> UpdateDriver::keepBackupPart(const UpdateFeed& f) {

@@ -36,18 +36,27 @@ UpdateFeed updateFeed(const OperationMailbox& m, uint8_t code);
 // `limit`. The count starts with the procedure and starts again at every
 // sign of the panel (its own step completed, a poll that recognised it); a
 // running step holds it off however long it takes.
+// The update gives up when it has made no progress for the limit: counted
+// from the start or the last step that took the update further, never from
+// a poll alone (a panel that takes its loader start but stays in
+// application mode, or a bootloader that is listed but cannot be opened, is
+// seen at every poll and would keep the update open for good).
 class UpdateLimit {
  public:
   explicit UpdateLimit(std::chrono::milliseconds limit) : limit_(limit) {}
-  void panelSeen(UpdateClock::time_point now) { lastSeen_ = now; }
+  void progressMade(UpdateClock::time_point now) { lastProgress_ = now; }
   bool reached(UpdateClock::time_point now, bool stepRunning) const {
-    return !stepRunning && now - lastSeen_ >= limit_;
+    return !stepRunning && now - lastProgress_ >= limit_;
   }
 
  private:
   std::chrono::milliseconds limit_;
-  UpdateClock::time_point lastSeen_{};
+  UpdateClock::time_point lastProgress_{};
 };
+
+// A panel restarts into its loader after the loader start; until it has
+// left the bus, or this long, it is not sent the start again.
+inline constexpr std::chrono::milliseconds kLoaderRestartGrace{5000};
 
 class UpdateDriver {
  public:
@@ -85,7 +94,11 @@ class UpdateDriver {
   const UpdateFile file_;
   const QString backupRoot_;
   UpdateChain chain_;
+  bool holdsLoaderStart(UpdateStep step, UpdateClock::time_point now) const;
+
   UpdateLimit limit_;
+  std::optional<UpdateStep> furthest_;                      // the furthest step completed
+  std::optional<UpdateClock::time_point> loaderStartedAt_;  // the loader start's completion, until the panel left
   std::vector<uint8_t> plain_;  // the DFU path's image, made anew for each write
   bool stepRunning_ = false;
   bool ended_ = false;

@@ -316,7 +316,7 @@ TEST(UpdateDriver, LongStepHoldsTheLimitOff) {
 
 // The rule on its own: measured from the last sign of the panel, held off
 // by a running step.
-TEST(UpdateLimit, IsReachedOnlyWithNoStepRunningOnceTheLimitHasPassedSinceThePanelWasSeen) {
+TEST(UpdateLimit, IsReachedOnlyWithNoStepRunningOnceTheLimitHasPassedSinceTheLastProgress) {
   struct Case {
     std::chrono::milliseconds since;
     bool stepRunning, reached;
@@ -326,14 +326,47 @@ TEST(UpdateLimit, IsReachedOnlyWithNoStepRunningOnceTheLimitHasPassedSinceThePan
                         Case{60000ms, true, false}, Case{1h, true, false}, Case{1h, false, true}}) {
     SCOPED_TRACE(c.since.count());
     UpdateLimit limit(60s);
-    limit.panelSeen(seen);
+    limit.progressMade(seen);
     EXPECT_EQ(limit.reached(seen + c.since, c.stepRunning), c.reached);
   }
 }
 
-// A poll that finds nothing, or two kinds of device at once, is no sign of
-// the panel; one that finds a single usable device starts the count again.
-TEST(UpdateDriver, OnlyARecognisedPollRestartsTheCount) {
+// A panel that takes the loader start but stays in application mode is
+// seen at every poll: the update still ends at the limit, counted from the
+// first loader start, and the start is not sent again while the panel may
+// still be on its way to its loader.
+TEST(UpdateDriver, PanelThatStaysInApplicationModeEndsAtTheLimit) {
+  UpdateDriverRun r;
+  r.panel.failures = {{CmdLoader, 0, 5}};  // the start is not taken: the panel stays
+  UpdateDriver driver(r.file, 1, QString(), 60s);
+  std::vector<UpdateClock::time_point> starts;
+  r.beforeOperation = [&](uint8_t code) {
+    if (code == OpStartLoader) starts.push_back(r.now);
+  };
+  const ProcedureEnd end = r.run(driver);
+  EXPECT_EQ(end.reason, EndReason::NoPanel);
+  EXPECT_EQ(end.box, kUpdateLimitMessage);
+  ASSERT_GE(starts.size(), 2u);
+  for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], kLoaderRestartGrace) << i;
+  EXPECT_LE(r.now - starts.front(), 60s + 300ms);
+}
+
+// A bootloader that is listed but cannot be opened drops every write: the
+// polls that find it are no progress.
+TEST(UpdateDriver, BootloaderThatCannotBeOpenedEndsAtTheLimit) {
+  UpdateDriverRun r;
+  r.asBootloader();
+  r.dfu.refuseOpen = true;
+  UpdateDriver driver(r.file, 1, QString(), 60s);
+  const ProcedureEnd end = r.run(driver);
+  EXPECT_EQ(end.reason, EndReason::NoPanel);
+  EXPECT_EQ(end.box, kUpdateLimitMessage);
+  EXPECT_EQ(r.now, UpdateClock::time_point{} + 60s);
+}
+
+// A poll, whatever it finds, is no progress; a step that takes the update
+// further starts the count again, a step done again does not.
+TEST(UpdateDriver, OnlyAStepThatTakesTheUpdateFurtherRestartsTheCount) {
   UpdateDriverRun r;
   UpdateDriver driver(r.file, 1, QString(), 60s);
   const UpdateClock::time_point t0{};
@@ -356,8 +389,18 @@ TEST(UpdateDriver, OnlyARecognisedPollRestartsTheCount) {
   EXPECT_EQ(erase.action, DriverAction::Post);
   EXPECT_EQ(erase.code, OpLoaderErase);
   found.dropped();
-  EXPECT_EQ(found.tick(t0 + 60s).action, DriverAction::Wait);
-  EXPECT_EQ(found.tick(t0 + 110s).action, DriverAction::End);
+  EXPECT_EQ(found.tick(t0 + 60s).action, DriverAction::End) << "a listed loader whose erase was dropped";
+
+  UpdateDriver erased(r.file, 1, QString(), 60s);
+  erased.start(t0);
+  ASSERT_EQ(erased.completed(poll, t0 + 10s).code, OpLoaderErase);
+  UpdateFeed done;
+  done.code = OpLoaderErase;
+  const DriverAnswer write = erased.completed(done, t0 + 50s);
+  ASSERT_EQ(write.code, OpLoaderWrite);
+  erased.dropped();
+  EXPECT_EQ(erased.tick(t0 + 109s).action, DriverAction::Wait) << "counted from the erase";
+  EXPECT_EQ(erased.tick(t0 + 110s).action, DriverAction::End);
 }
 
 }  // namespace
