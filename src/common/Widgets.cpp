@@ -130,4 +130,18 @@ void setColoredText(QLabel* label, const QString& text, const QColor& color) {
   label->setPalette(palette);
 }
 
+void HeldValue::show(QSpinBox* box, int value) {
+  if (watched_ != box) {
+    watched_ = box;
+    QObject::connect(box, &QSpinBox::valueChanged, box, [this] {
+      if (!showing_) touched_ = true;
+    });
+  }
+  showing_ = true;
+  stored_ = value;
+  touched_ = false;
+  box->setValue(value);
+  showing_ = false;
+}
+
 }  // namespace tirm

@@ -24,19 +24,19 @@ class ArrowSpinBox : public QSpinBox {
 
 // A stored value shown in a spin box. A value outside the box's range is
 // shown as near as the box allows, and it is given back unchanged unless
-// the user moved the box, so merely showing a value never alters it.
+// the user touched the box, so merely showing a value never alters it;
+// once touched, the box's value is the value, also when the user has moved
+// it back to where it started: what is shown is what is written.
 class HeldValue {
  public:
-  void show(QSpinBox* box, int value) {
-    stored_ = value;
-    box->setValue(value);
-    shown_ = box->value();
-  }
-  int read(const QSpinBox* box) const { return box->value() == shown_ ? stored_ : box->value(); }
+  void show(QSpinBox* box, int value);
+  int read(const QSpinBox* box) const { return touched_ ? box->value() : stored_; }
 
  private:
+  const QSpinBox* watched_ = nullptr;
+  bool showing_ = false;
+  bool touched_ = false;
   int stored_ = 0;
-  int shown_ = 0;
 };
 
 // Runs a removal filter on every change of a field's text, before the

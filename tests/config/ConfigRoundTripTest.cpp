@@ -83,6 +83,15 @@ TEST_F(ConfigRoundTrip, OutOfRangeRingCountsAndThermoLimitsAreKept) {
     else tab.ringCount->stepDown();
     config().editor().collectConfig(true);
     EXPECT_EQ(config().image[cfg::kRingCount], c.afterUserStep);
+    // Moved away and back: what the box shows is what is written.
+    showAndCollect(image);
+    const int first = tab.ringCount->value();
+    tab.ringCount->stepUp();
+    tab.ringCount->stepDown();
+    if (tab.ringCount->value() != first) tab.ringCount->stepUp();  // at the top, back from below
+    ASSERT_EQ(tab.ringCount->value(), first);
+    config().editor().collectConfig(true);
+    EXPECT_EQ(config().image[cfg::kRingCount], first) << "stored " << int{c.stored};
   }
   ConfigImage image;
   loadFactoryConfiguration(image);
