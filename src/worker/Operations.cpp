@@ -76,8 +76,15 @@ void pollPresence(OperationMailbox& m, HidLink& hid, DfuLink& dfu) {
   };
   if (!m.appPresent && !m.dfuPresent) m.loaderPresent = look(kLoaderIds);
   if (!m.loaderPresent && !m.dfuPresent) m.appPresent = look(kAppIds);
-  if (!m.appPresent && !m.loaderPresent)
-    m.dfuPresent = static_cast<uint8_t>(dfu.available() && dfu.found(kDfuIds.vendor, kDfuIds.product));
+  if (!m.appPresent && !m.loaderPresent) {
+    // Present means found and opened, as for the panel: a bootloader the
+    // system will not open is reported, not offered to the update.
+    const bool listed = dfu.available() && dfu.found(kDfuIds.vendor, kDfuIds.product);
+    const bool opened = listed && dfu.open(kDfuIds.vendor, kDfuIds.product);
+    if (opened) dfu.close();
+    m.dfuPresent = static_cast<uint8_t>(opened);
+    refused = refused || (listed && !opened);
+  }
   m.accessRefused = static_cast<uint8_t>(refused);
 }
 

@@ -8,10 +8,11 @@ namespace {
 struct FakeDfu : NullDfuLink {
   bool availableAnswer = true;
   bool attached = false;
+  bool refused = false;  // listed, but the system will not open it
   int finds = 0;
   bool available() override { return availableAnswer; }
   bool found(uint16_t, uint16_t) override { ++finds; return attached; }
-  bool open(uint16_t, uint16_t) override { return attached; }
+  bool open(uint16_t, uint16_t) override { return attached && !refused; }
   bool close() override { return true; }
 };
 
@@ -65,6 +66,20 @@ TEST_F(Presence, PanelThatRefusesToOpenCountsAsAbsentButIsReported) {
   EXPECT_EQ(mailbox.accessRefused.load(), 1);
   panel.refuseOpen = false;
   poll();
+  EXPECT_EQ(mailbox.accessRefused.load(), 0);
+}
+
+TEST_F(Presence, BootloaderThatRefusesToOpenCountsAsAbsentButIsReported) {
+  mailbox.appPresent = 0;
+  panel.plugged = false;
+  fakeDfu.attached = true;
+  fakeDfu.refused = true;
+  poll();
+  EXPECT_EQ(flags(), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(mailbox.accessRefused.load(), 1);
+  fakeDfu.refused = false;
+  poll();
+  EXPECT_EQ(flags(), (std::array<int, 3>{0, 0, 1}));
   EXPECT_EQ(mailbox.accessRefused.load(), 0);
 }
 
