@@ -1,6 +1,8 @@
 #include "Controller.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include "Colours.h"
 #include "Dialogs.h"
@@ -44,6 +46,8 @@ Controller::Controller(QWidget& window, StatusStrip& strip, OperationMailbox& ma
   holdTimer_.setSingleShot(true);
   holdTimer_.setInterval(1000);
   connect(&holdTimer_, &QTimer::timeout, this, &Controller::dropHeld);
+  deferTimer_.setSingleShot(true);
+  connect(&deferTimer_, &QTimer::timeout, this, &Controller::forgetDeferred);
   // The connection state is the machinery's own: every feature depends on it.
   addCompletion({OpPoll, nullptr, nullptr, [this] { presenceEvaluated(); }, nullptr});
   addCompletion({OpIdentify, nullptr, kIdentifyFailurePrefix, [this] { identificationEvaluated(); }, nullptr});
@@ -105,7 +109,7 @@ bool Controller::dispatch(int index) {
   if (sink_) {
     // A modal procedure owns the panel; its window blocks the tabs anyway.
   } else if ((row.preconditions & kIdle) && !mailbox_.idle() && backgroundRunning()) {
-    deferred_ = index;
+    deferClick(index);
   } else if (preconditionsHold(row.preconditions) && (!row.guard || row.guard())) {
     ++actionDepth_;
     const unsigned outer = runningPreconditions_;
@@ -120,10 +124,39 @@ bool Controller::dispatch(int index) {
   return ran;
 }
 
+void Controller::deferClick(int index) {
+  // The poll is short: the click waits for it, about a second at most, and
+  // only while the user does nothing else; otherwise it is forgotten, as
+  // though the button had been pressed while busy.
+  deferred_ = index;
+  deferTimer_.start(holdTimer_.interval());
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+void Controller::forgetDeferred() {
+  deferred_.reset();
+  deferTimer_.stop();
+  QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool Controller::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      if (deferred_) forgetDeferred();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void Controller::runDeferred() {
   if (!deferred_ || !mailbox_.idle() || actionDepth_ > 0 || sink_) return;
   const int index = *deferred_;
-  deferred_.reset();
+  forgetDeferred();
   dispatch(index);
 }
 

@@ -102,8 +102,9 @@ class Controller : public QObject {
   // hold that outlasts its limit, is said in the strip. Returns false when
   // the post was refused at once.
   bool post(uint8_t code, std::any data = {});
-  // How long a held operation may wait for the background poll.
+  // How long a held operation or a click may wait for the background poll.
   void setHoldLimit(int ms) { holdTimer_.setInterval(ms); }
+  bool clickWaiting() const { return deferred_.has_value(); }
   bool holding() const { return held_.has_value(); }
 
   // ---- poll and completion
@@ -136,6 +137,9 @@ class Controller : public QObject {
   void identificationEvaluated();
   bool backgroundRunning() const;
   void runDeferred();
+  void deferClick(int index);
+  void forgetDeferred();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool postNow(uint8_t code, std::any data, unsigned preconditions);
   void releaseHeld();
   void dropHeld();
@@ -151,6 +155,7 @@ class Controller : public QObject {
   std::vector<std::unique_ptr<FeatureActions>> features_;
   CompletionSink sink_;
   std::optional<int> deferred_;  // a click that waits for the poll
+  QTimer deferTimer_;
   struct HeldPost {
     uint8_t code;
     std::any data;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <functional>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "AllOperations.h"
@@ -158,6 +160,33 @@ TEST_F(UserAction, ClickDuringAPollRunsOnceThePollHasCompleted) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(operationText(), QStringLiteral("Конфигурация успешно прочитана"));
   EXPECT_EQ(config().image[0], 0x77);
+}
+
+// A click waits for the poll about a second at most, and only while the
+// user does nothing else: otherwise it is forgotten, silently.
+TEST_F(UserAction, AWaitingClickIsForgottenAfterItsLimitOrAnyOtherInput) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"the limit passes", [] { spin(60); }},
+      {"a key is pressed", [this] { QTest::keyClick(&window, Qt::Key_Tab); }},
+      {"the mouse is pressed", [this] { QTest::mouseClick(window.logTab, Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    identified();
+    controller.setHoldLimit(20);
+    ASSERT_TRUE(mailbox.post(OpPoll));
+    window.configTab->readDevice->click();
+    ASSERT_TRUE(controller.clickWaiting());
+    c.meanwhile();
+    EXPECT_FALSE(controller.clickWaiting());
+    mailbox.op = 0;  // the poll ends
+    controller.completionStep();
+    EXPECT_EQ(mailbox.op.load(), 0) << "the forgotten click does not run";
+  }
 }
 
 TEST_F(UserAction, ClickDuringAPollCompletionRunsAfterIt) {
