@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -23,7 +24,7 @@ namespace tirm {
 
 LogActions::LogActions(Controller& c, LogTab& tab)
     : controller_(c), tab_(tab), openReport_([](const QString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       }) {
   const auto eventsHeld = [this] { return !log_.events.empty(); };
   c.bind(tab.readDevice, c.addDispatch({"log.readDevice", kIdle | kIdentified, [this] { readFromDevice(); }}));
@@ -115,7 +116,12 @@ void LogActions::saveReport() {
   if (!path) return;
   // A success is green here as everywhere, whatever the last message was.
   controller_.strip().setOperation(QString::fromUtf8(kReportSavedText), kColorSuccess);
-  openReport_(*path);
+  // The desktop says nothing when no program takes the file; the window does.
+  if (!openReport_(*path))
+    controller_.dialogs().message(MessageKind::Information, QStringLiteral("Отчет"),
+                                  QStringLiteral("Отчет сохранен в файл %1, но открыть его нечем: в системе нет "
+                                                 "программы для текстовых файлов.")
+                                      .arg(QFileInfo(*path).fileName()));
 }
 
 // The rows shown, as the list shows them; the journal and the report keep

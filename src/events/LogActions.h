@@ -15,8 +15,9 @@ class LogTab;
 class LogActions : public FeatureActions {
  public:
   // Opens a written report with the desktop's application for text files,
-  // without waiting for it. Tests put a recorder here.
-  using ReportOpener = std::function<void(const QString& path)>;
+  // without waiting for it; false when no program took it. Tests put a
+  // recorder here.
+  using ReportOpener = std::function<bool(const QString& path)>;
 
   LogActions(Controller& controller, LogTab& tab);
 

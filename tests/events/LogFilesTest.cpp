@@ -28,10 +28,14 @@ constexpr BcdDateTime kClock{0x30, 0x20, 0x10, 0x15, 0x03, 0x24};
 struct LogFiles : test::AppFixture, test::TempFiles {
   LogTab& tab = *window.logTab;
   std::vector<QString> opened;  // reports handed to the desktop
+  bool desktopOpens = true;      // whether a program took them
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    controller.feature<LogActions>().setReportOpener([this](const QString& p) { opened.push_back(p); });
+    controller.feature<LogActions>().setReportOpener([this](const QString& p) {
+      opened.push_back(p);
+      return desktopOpens;
+    });
   }
   void hold(EventList events, const BcdDateTime& clock = kClock) {
     controller.feature<LogActions>().log().events = std::move(events);
@@ -259,6 +263,18 @@ TEST_F(LogFiles, ReportWrittenThenOpened) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Файл <report.txt> уже существует, перезаписать?"));
   EXPECT_EQ(opened.size(), 2u) << "not opened after a No";
+}
+
+TEST_F(LogFiles, AReportNoProgramOpensIsSaid) {
+  hold(numbered(2));
+  desktopOpens = false;
+  saveReport(path(QStringLiteral("report")));
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Отчет сохранен в файл report.txt, но открыть его нечем: в "
+                                                  "системе нет программы для текстовых файлов."));
+  EXPECT_EQ(operationText(), QStringLiteral("Журнал успешно сохранен")) << "the file itself was saved";
 }
 
 TEST_F(LogFiles, CancelledDialogsChangeNothing) {
