@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 extern char** environ;
@@ -42,8 +43,11 @@ bool parseHex(const std::string& text, std::vector<uint8_t>& out) {
   return true;
 }
 
-// "command[:index]:status[:skip]" entries separated by commas; '*' for any.
-bool parseFailures(const std::string& text, std::vector<Failure>& out) {
+// Comma-separated entries of colon-separated fields, each entry with
+// `fewest` to `most` fields; nullopt when one has another count.
+std::optional<std::vector<std::vector<std::string>>> entries(const std::string& text, std::size_t fewest,
+                                                             std::size_t most) {
+  std::vector<std::vector<std::string>> out;
   std::stringstream list(text);
   std::string entry;
   while (std::getline(list, entry, ',')) {
@@ -51,8 +55,20 @@ bool parseFailures(const std::string& text, std::vector<Failure>& out) {
     std::stringstream fields(entry);
     std::string f;
     while (std::getline(fields, f, ':')) parts.push_back(f);
-    if (parts.size() < 2 || parts.size() > 4) return false;
-    auto number = [](const std::string& s) { return s == "*" ? -1 : std::stoi(s, nullptr, 0); };
+    if (parts.size() < fewest || parts.size() > most) return std::nullopt;
+    out.push_back(std::move(parts));
+  }
+  return out;
+}
+
+// A field's number; '*' for any.
+int number(const std::string& s) { return s == "*" ? -1 : std::stoi(s, nullptr, 0); }
+
+// "command[:index]:status[:skip]" entries separated by commas; '*' for any.
+bool parseFailures(const std::string& text, std::vector<Failure>& out) {
+  const auto list = entries(text, 2, 4);
+  if (!list) return false;
+  for (const auto& parts : *list) {
     Failure failure;
     failure.command = number(parts[0]);
     if (parts.size() == 2) {
@@ -69,15 +85,9 @@ bool parseFailures(const std::string& text, std::vector<Failure>& out) {
 
 // "command[:index]:ms" entries separated by commas; '*' for any.
 bool parseWorkTimes(const std::string& text, Mode mode, std::vector<WorkTime>& out) {
-  std::stringstream list(text);
-  std::string entry;
-  while (std::getline(list, entry, ',')) {
-    std::vector<std::string> parts;
-    std::stringstream fields(entry);
-    std::string f;
-    while (std::getline(fields, f, ':')) parts.push_back(f);
-    if (parts.size() < 2 || parts.size() > 3) return false;
-    auto number = [](const std::string& s) { return s == "*" ? -1 : std::stoi(s, nullptr, 0); };
+  const auto list = entries(text, 2, 3);
+  if (!list) return false;
+  for (const auto& parts : *list) {
     WorkTime work;
     work.mode = mode;
     work.command = number(parts[0]);
