@@ -88,17 +88,6 @@ QTreeWidget* makeListView(std::initializer_list<ListColumn> columns, QWidget* pa
   return view;
 }
 
-QString rowAccessibleText(const QStringList& cells) {
-  QStringList shown;
-  for (const QString& c : cells)
-    if (!c.isEmpty()) shown << c;
-  return shown.join(QStringLiteral(", "));
-}
-
-void setRowAccessibleText(QTreeWidgetItem* item, const QString& text) {
-  for (int c = 0; c < item->columnCount(); ++c) item->setData(c, Qt::AccessibleTextRole, text);
-}
-
 QVBoxLayout* twoColumns(QWidget* tab, QWidget* left) {
   auto* row = new QHBoxLayout(tab);
   row->setContentsMargins(0, 0, 0, 0);

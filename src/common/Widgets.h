@@ -76,13 +76,6 @@ struct ListColumn {
 // A list view with full-row selection and the given columns.
 QTreeWidget* makeListView(std::initializer_list<ListColumn> columns, QWidget* parent);
 
-// A list row as a screen reader announces it: its shown texts in order,
-// empty cells left out. Every cell of the row carries it (Qt's
-// AccessibleTextRole), so moving to a row reads the whole row whichever
-// column holds the current cell.
-QString rowAccessibleText(const QStringList& cells);
-void setRowAccessibleText(QTreeWidgetItem* item, const QString& text);
-
 // Lays a tab out in its two columns: `left` in the 684-pixel working area,
 // and a column of 202-pixel boxes, which is returned for the boxes.
 QVBoxLayout* twoColumns(QWidget* tab, QWidget* left);

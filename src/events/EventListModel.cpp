@@ -33,9 +33,6 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const EventRecord& r = events_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index.row())])];
   if (role == Qt::BackgroundRole) return QBrush(rowColour(eventRowColour(r)));
-  // A screen reader reads the whole row in every cell (see rowAccessibleText).
-  if (role == Qt::AccessibleTextRole)
-    return rowAccessibleText({cellText(index.row(), 0), cellText(index.row(), 1), cellText(index.row(), 2)});
   if (role != Qt::DisplayRole) return {};
   return cellText(index.row(), index.column());
 }

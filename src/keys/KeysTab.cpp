@@ -52,9 +52,6 @@ void KeysTab::showKeyList(const KeyList& keys, int row) {
     const KeyRowTexts t = keyRowTexts(keys[static_cast<std::size_t>(i)], i);
     auto* item = new QTreeWidgetItem({QString::fromStdString(t.number), QString::fromStdString(t.code),
                                       QString::fromStdString(t.name), QString::fromStdString(t.inUse)});
-    // "Да" alone would not say what it answers: its column's caption goes with it.
-    setRowAccessibleText(item, rowAccessibleText({item->text(0), item->text(1), item->text(2),
-                                                  keyList->headerItem()->text(3) + QStringLiteral(": ") + item->text(3)}));
     keyList->addTopLevelItem(item);
   }
   keyList->setFocus();

@@ -41,7 +41,6 @@ void StateTab::showState(const StateRecord& record) {
   for (const StateRow& r : stateRows(record)) {
     auto* item = new QTreeWidgetItem({QString::fromStdString(r.parameter), QString::fromStdString(r.state)});
     paintRow(item, r.colour);
-    setRowAccessibleText(item, rowAccessibleText({item->text(0), item->text(1)}));
     stateList->addTopLevelItem(item);
   }
   stateList->setFocus();

@@ -169,60 +169,46 @@ TEST_F(AccessibleNames, PanelAndFileButtonsHaveTheirShortcuts) {
     EXPECT_EQ(c.button->shortcut(), QKeySequence(QString::fromLatin1(c.keys))) << c.button->text().toStdString();
 }
 
-// The whole row of a list, as read when the row is reached, in any column.
-void expectRowsReadWhole(QTabWidget* tabs, QAbstractItemView* view, const std::vector<QString>& rows) {
+// Every cell of a list says its own text: the row is announced through the
+// view's own table (row and column headers, selection), not by repeating
+// the whole row in every cell.
+void expectCellsSayTheirOwnText(QTabWidget* tabs, QAbstractItemView* view, int rows) {
   tabs->setCurrentWidget(view->parentWidget());  // a list lays its rows out once shown
   QApplication::processEvents();
   QAccessibleTableInterface* table = accessible(view)->tableInterface();
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()));
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+  ASSERT_EQ(table->rowCount(), rows);
+  ASSERT_EQ(table->columnCount(), view->model()->columnCount());
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < table->columnCount(); ++c) {
       QAccessibleInterface* cell = table->cellAt(r, c);
       ASSERT_NE(cell, nullptr);
-      EXPECT_EQ(cell->text(QAccessible::Name), rows[static_cast<std::size_t>(r)]) << r << "," << c;
+      EXPECT_EQ(cell->text(QAccessible::Name), view->model()->index(r, c).data().toString()) << r << "," << c;
     }
 }
 
-TEST_F(AccessibleNames, ListRowsAreReadWhole) {
+TEST_F(AccessibleNames, ListCellsSayTheirOwnText) {
   window.show();
   LogTab& log = *window.logTab;
   EventList events(2);
   events[1] = {0x01, 0x30, 0x12, 0x15, 0x06, 0x24, 0x00, 0x00};
   log.events->setEvents(events);
-  std::vector<QString> eventRows;
-  for (int r = 0; r < 2; ++r)
-    eventRows.push_back(log.events->index(r, 0).data().toString() + ", " + log.events->index(r, 1).data().toString() +
-                        ", " + log.events->index(r, 2).data().toString());
-  expectRowsReadWhole(window.tabs, log.eventList, eventRows);
+  expectCellsSayTheirOwnText(window.tabs, log.eventList, 2);
 
   StateTab& state = *window.stateTab;
   state.showState(StateRecord{});
-  std::vector<QString> stateRows;
-  for (int r = 0; r < state.stateList->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem* item = state.stateList->topLevelItem(r);
-    stateRows.push_back(item->text(0) + ", " + item->text(1));
-  }
-  expectRowsReadWhole(window.tabs, state.stateList, stateRows);
+  expectCellsSayTheirOwnText(window.tabs, state.stateList, state.stateList->topLevelItemCount());
 
   KeysTab& keys = *window.keysTab;
   controller.feature<KeyActions>().keys()[0].fill(0xFF);
   controller.feature<KeyActions>().showKeyList(0);
-  std::vector<QString> keyRows;
-  for (int r = 0; r < keys.keyList->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem* item = keys.keyList->topLevelItem(r);
-    QStringList cells = {item->text(0), item->text(1)};
-    if (!item->text(2).isEmpty()) cells << item->text(2);
-    cells << QStringLiteral("Используется: ") + item->text(3);
-    keyRows.push_back(cells.join(QStringLiteral(", ")));
-  }
-  ASSERT_EQ(keyRows.size(), 32u);
-  EXPECT_EQ(keyRows[31], QStringLiteral("32, Отсутствует, Используется: Нет"));
-  expectRowsReadWhole(window.tabs, keys.keyList, keyRows);
+  expectCellsSayTheirOwnText(window.tabs, keys.keyList, 32);
+  EXPECT_EQ(accessible(keys.keyList)->tableInterface()->cellAt(31, 1)->text(QAccessible::Name),
+            QStringLiteral("Отсутствует"));
 }
 
-// Moving through a list with the arrow keys reaches cells that read the whole row.
-TEST_F(AccessibleNames, ArrowKeysReachWholeRows) {
+// The arrow keys move the current row; its cell says its own text.
+TEST_F(AccessibleNames, ArrowKeysMoveTheCurrentRow) {
   window.show();
   window.tabs->setCurrentWidget(window.stateTab);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -234,8 +220,8 @@ TEST_F(AccessibleNames, ArrowKeysReachWholeRows) {
   ASSERT_EQ(current.row(), 1);
   QAccessibleInterface* cell = accessible(list)->tableInterface()->cellAt(current.row(), current.column());
   ASSERT_NE(cell, nullptr);
-  const QTreeWidgetItem* item = list->topLevelItem(1);
-  EXPECT_EQ(cell->text(QAccessible::Name), item->text(0) + ", " + item->text(1));
+  EXPECT_EQ(cell->text(QAccessible::Name), list->topLevelItem(1)->text(current.column()));
+  EXPECT_TRUE(cell->state().selected) << "the row is selected, as a screen reader announces it";
 }
 
 }  // namespace
