@@ -11,6 +11,8 @@
 #include "ExchangeSetting.h"
 #include "MainWindow.h"
 #include "HidapiLink.h"
+#include "Controller.h"
+#include "InstanceGuard.h"
 #include "LibusbDfuLink.h"
 #include "SingleInstance.h"
 
@@ -42,6 +44,7 @@ int main(int argc, char* argv[]) {
     parts.sleeper = std::make_unique<tirm::RealSleeper>();
     parts.makeSettings = [] { return tirm::userSettings(); };
     tirm::Application app(std::move(parts));
+    app.controller().setHeldElsewhere([] { return tirm::InstanceGuard::heldByCommandLine(); });
     QObject::connect(&instance, &tirm::SingleInstance::raiseRequested, &app.window(),
                      [&app] { app.window().bringToFront(); });
     rc = QApplication::exec();

@@ -28,6 +28,8 @@ const DropReason kDropReasons[] = {
     {&OperationMailbox::dfuPresent, "Операция не выполнена: подключен загрузчик DFU"},
 };
 
+constexpr const char* kHeldElsewhereText = "С прибором работает tirm-cli";
+
 const char* droppedText(const OperationMailbox& m) {
   for (const DropReason& r : kDropReasons)
     if ((m.*r.flag).load()) return r.text;
@@ -212,8 +214,24 @@ void Controller::pollTick() {
   if (actionDepth_ > 0) return;   // an action's box or dialog is open
   reportDropped();
   releaseHeld();                  // a held operation goes before the next poll
-  if (mailbox_.idle() && !held_) mailbox_.post(OpPoll);
+  if (mailbox_.idle() && !held_ && !leaveToOther()) mailbox_.post(OpPoll);
   completionStep();
+}
+
+bool Controller::leaveToOther() {
+  if (!heldElsewhere_ || !heldElsewhere_()) {
+    elsewhereShown_ = false;
+    return false;
+  }
+  // One panel, one user: the command line has it, so the window neither
+  // polls nor offers the panel's operations until it is free again.
+  if (!elsewhereShown_) {
+    elsewhereShown_ = true;
+    mailbox_.identified = 0;
+    strip().setConnection(QString::fromUtf8(kHeldElsewhereText), kColorError);
+    strip().setDeviceType(QString::fromUtf8(kNoDeviceTypeText));
+  }
+  return true;
 }
 
 void Controller::completionStep() {

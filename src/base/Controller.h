@@ -108,6 +108,9 @@ class Controller : public QObject {
   bool holding() const { return held_.has_value(); }
 
   // ---- poll and completion
+  // Asked before each poll: true while another program of ours holds the
+  // panel; the window then says so and polls again once it is free.
+  void setHeldElsewhere(std::function<bool()> check) { heldElsewhere_ = std::move(check); }
   void startPolling(int intervalMs = 300);
   void stopPolling() { pollTimer_.stop(); }
   void pollTick();
@@ -163,7 +166,10 @@ class Controller : public QObject {
   };
   std::optional<HeldPost> held_;  // an operation that waits for the poll
   QTimer holdTimer_;
-  uint8_t awaited_ = OpNone;  // the user's operation posted last, until it completes
+  uint8_t awaited_ = OpNone;
+  std::function<bool()> heldElsewhere_;
+  bool elsewhereShown_ = false;
+  bool leaveToOther();  // the user's operation posted last, until it completes
   int actionDepth_ = 0;          // > 0 while a dispatch action runs (its boxes included)
   unsigned runningPreconditions_ = kNone;
   bool refusalShown_ = false;

@@ -15,6 +15,18 @@ QString InstanceGuard::lockPath() {
   return QDir(folder).filePath(QStringLiteral("TIRM-cli.lock"));
 }
 
+bool InstanceGuard::heldByCommandLine() {
+  const QString path = lockPath();
+  if (path.isEmpty()) return false;
+  QLockFile probe(path);
+  probe.setStaleLockTime(0);  // a lock left by a dead copy is no hold
+  if (probe.tryLock(0)) {
+    probe.unlock();
+    return false;
+  }
+  return probe.error() == QLockFile::LockFailedError;
+}
+
 std::string InstanceGuard::claim() {
   const QString window = SingleInstance::serverName();
   if (!window.isEmpty()) {

@@ -16,6 +16,10 @@ class InstanceGuard {
   // The lock file beside the window's socket.
   static QString lockPath();
 
+  // True while a running tirm-cli holds the panel (its lock is held by a
+  // live process): the window then leaves the panel alone.
+  static bool heldByCommandLine();
+
  private:
   std::unique_ptr<QLockFile> lock_;
 };

@@ -189,6 +189,22 @@ TEST_F(UserAction, AWaitingClickIsForgottenAfterItsLimitOrAnyOtherInput) {
   }
 }
 
+// One panel, one user: while the command line holds the panel the window
+// neither polls nor offers it, says why, and takes it up once it is free.
+TEST_F(UserAction, ThePanelHeldByTheCommandLineIsLeftAlone) {
+  identified();
+  bool held = true;
+  controller.setHeldElsewhere([&held] { return held; });
+  controller.pollTick();
+  EXPECT_EQ(mailbox.op.load(), 0) << "no poll";
+  EXPECT_EQ(mailbox.identified, 0) << "the panel's buttons wait";
+  EXPECT_EQ(window.statusStrip->connection->text(), QStringLiteral("С прибором работает tirm-cli"));
+  held = false;
+  controller.pollTick();
+  EXPECT_EQ(mailbox.op.load(), OpPoll);
+  mailbox.op = 0;
+}
+
 TEST_F(UserAction, ClickDuringAPollCompletionRunsAfterIt) {
   identified();
   mailbox.appPresent = 1;

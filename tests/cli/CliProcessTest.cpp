@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -517,6 +518,33 @@ TEST_F(Cli, RefusesWhileTheWindowRuns) {
   if (window.state() != QProcess::NotRunning) window.kill();
   window.waitForFinished(5000);
   EXPECT_EQ(cli({"state"}).exit, 0) << "the panel is free once the window is closed";
+}
+
+// Both ways: a window started while tirm-cli holds the panel leaves it
+// alone and takes it up once it is free.
+TEST_F(Cli, TheWindowLeavesThePanelToARunningCli) {
+  QLockFile held(file("TIRM-cli.lock"));  // as a running tirm-cli holds it
+  ASSERT_TRUE(held.tryLock(0));
+  QProcessEnvironment windowEnv = env;
+  windowEnv.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess window;
+  window.setProcessEnvironment(windowEnv);
+  window.start(TIRM_CONFIGURATOR_PATH, {});
+  ASSERT_TRUE(window.waitForStarted(5000));
+  ASSERT_TRUE(appears(file("TIRM")));
+  QThread::msleep(1500);  // five polls' time
+  EXPECT_TRUE(sent().isEmpty()) << sent().join('|').toStdString();
+  held.unlock();
+  bool polled = false;
+  for (int i = 0; i < 500 && !polled; ++i) {
+    QThread::msleep(10);
+    polled = !sent().isEmpty();
+  }
+  EXPECT_TRUE(polled) << "the window takes the panel up once it is free";
+  window.terminate();
+  window.waitForFinished(5000);
+  if (window.state() != QProcess::NotRunning) window.kill();
+  window.waitForFinished(5000);
 }
 
 TEST_F(Cli, RefusesWhileAnotherCliRuns) {
