@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PanelModel.h"
+#include "PanelStore.h"
 #include "Scenario.h"
 
 struct hid_device_ {
@@ -31,6 +32,7 @@ struct VirtualBus {
   bool ready = false;
   std::vector<std::unique_ptr<PanelModel>> panels;
   std::string plugFile;  // while set, the panels are plugged only while this file exists
+  std::unique_ptr<tirm::sim::PanelStore> store;  // STORE: what the first panel keeps between processes
   std::FILE* log = nullptr;
 };
 
@@ -44,9 +46,14 @@ void prepare(VirtualBus& b) {
   b.ready = true;
   auto panel = std::make_unique<PanelModel>();
   std::string error;
-  if (!tirm::sim::applyScenario(tirm::sim::settingsFromEnvironment(), *panel, error)) {
+  const tirm::sim::Settings settings = tirm::sim::settingsFromEnvironment();
+  if (!tirm::sim::applyScenario(settings, *panel, error)) {
     std::fprintf(stderr, "virtual panel: %s; the panel stays unplugged\n", error.c_str());
     panel->plugged = false;
+  }
+  if (const auto folder = settings.find("STORE"); folder != settings.end() && panel->plugged) {
+    b.store = std::make_unique<tirm::sim::PanelStore>(folder->second);
+    b.store->load(*panel);
   }
   b.panels.push_back(std::move(panel));
   if (const char* plug = std::getenv("TIRM_SIM_PLUG_FILE")) b.plugFile = plug;
@@ -148,7 +155,9 @@ int hid_send_feature_report(hid_device* device, const unsigned char* data, size_
   std::lock_guard lock(b.mutex);
   if (!device || !attached(b, *device->panel) || device->restarts != device->panel->selfRestarts) return -1;
   logReport(b, "set", data, length);
-  return device->panel->setFeature(data, length) ? static_cast<int>(length) : -1;
+  const bool taken = device->panel->setFeature(data, length);
+  if (b.store && device->panel == b.panels.front().get()) b.store->save(*device->panel);
+  return taken ? static_cast<int>(length) : -1;
 }
 
 int hid_get_feature_report(hid_device* device, unsigned char* data, size_t length) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -364,6 +365,34 @@ TEST_F(Cli, ReadLogOfAnEmptyPanel) {
   EXPECT_EQ(r.exit, 0);
   EXPECT_TRUE(contains(r.err, "Регистратор не содержит событий"));
   EXPECT_EQ(readAll(file("REG.csv")), QByteArray("\xEF\xBB\xBF") + tirm::kEventCsvHeader + "\r\n");
+}
+
+// The virtual panel with a store keeps what was written between processes,
+// as a real panel does: the README's batch example checks a write in a
+// command of its own.
+TEST_F(Cli, AStoredVirtualPanelKeepsWhatWasWritten) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("store"));
+  scenario("STORE", file("store"));
+  ASSERT_EQ(cli({"read-config", file("site.bin")}).exit, 0);
+  // Another site's configuration, saved as the window saves it (with its checksum).
+  const QByteArray read = readAll(file("site.bin"));
+  tirm::ConfigImage site{};
+  std::memcpy(site.data(), read.constData(), site.size());
+  site[0x10] ^= 0x01;
+  tirm::updateChecksum(site);
+  writeAll(file("site.bin"), QByteArray(reinterpret_cast<const char*>(site.data()), static_cast<int>(site.size())));
+  EXPECT_EQ(cli({"diff-config", file("site.bin"), "panel"}).exit, 1);
+  ASSERT_EQ(cli({"write-config", file("site.bin")}).exit, 0);
+  EXPECT_EQ(cli({"diff-config", file("site.bin"), "panel"}).exit, 0) << "the next process finds it written";
+  ASSERT_EQ(cli({"set-clock", "2025.01.02 03:04:05"}).exit, 0);
+  EXPECT_TRUE(contains(cli({"read-log", "--csv", "-"}).err, "Дата прибора: 2025.01.02 03:04:05"));
+  ASSERT_EQ(cli({"read-keys", file("keys.bin")}).exit, 0);
+  QByteArray keys = readAll(file("keys.bin"));
+  keys[40] = 0x42;
+  writeAll(file("keys.bin"), keys);
+  ASSERT_EQ(cli({"write-keys", file("keys.bin")}).exit, 0);
+  ASSERT_EQ(cli({"read-keys", file("again.bin")}).exit, 0);
+  EXPECT_EQ(readAll(file("again.bin")), keys);
 }
 
 TEST_F(Cli, ReadLogOfAnEmptyPanelWritesNoJournal) {
