@@ -44,7 +44,9 @@ int main(int argc, char* argv[]) {
     parts.sleeper = std::make_unique<tirm::RealSleeper>();
     parts.makeSettings = [] { return tirm::userSettings(); };
     tirm::Application app(std::move(parts));
-    app.controller().setHeldElsewhere([] { return tirm::InstanceGuard::heldByCommandLine(); });
+    // The folder is found once: the poll only looks for the lock in it.
+    const QString cliLock = tirm::InstanceGuard::lockPath();
+    app.controller().setHeldElsewhere([cliLock] { return tirm::InstanceGuard::heldByCommandLine(cliLock); });
     QObject::connect(&instance, &tirm::SingleInstance::raiseRequested, &app.window(),
                      [&app] { app.window().bringToFront(); });
     rc = QApplication::exec();

@@ -93,10 +93,9 @@ bool isBackground(uint8_t code) { return code == OpPoll || code == OpIdentify; }
 }  // namespace
 
 bool Controller::backgroundRunning() const {
-  const auto background = isBackground;
   const uint8_t op = mailbox_.op.load(std::memory_order_acquire);
   const uint8_t done = mailbox_.done.load(std::memory_order_acquire);
-  return (op != 0 || done != 0) && (op == 0 || background(op)) && (done == 0 || background(done));
+  return (op != 0 || done != 0) && (op == 0 || isBackground(op)) && (done == 0 || isBackground(done));
 }
 
 bool Controller::dispatch(std::string_view name) {

@@ -15,9 +15,8 @@ QString InstanceGuard::lockPath() {
   return QDir(folder).filePath(QStringLiteral("TIRM-cli.lock"));
 }
 
-bool InstanceGuard::heldByCommandLine() {
-  const QString path = lockPath();
-  if (path.isEmpty()) return false;
+bool InstanceGuard::heldByCommandLine(const QString& path) {
+  if (path.isEmpty() || !QFileInfo::exists(path)) return false;
   QLockFile probe(path);
   probe.setStaleLockTime(0);  // a lock left by a dead copy is no hold
   if (probe.tryLock(0)) {

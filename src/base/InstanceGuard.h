@@ -16,9 +16,10 @@ class InstanceGuard {
   // The lock file beside the window's socket.
   static QString lockPath();
 
-  // True while a running tirm-cli holds the panel (its lock is held by a
-  // live process): the window then leaves the panel alone.
-  static bool heldByCommandLine();
+  // True while a running tirm-cli holds the panel (the lock at `lockPath`
+  // is held by a live process): the window then leaves the panel alone.
+  // Asked at every poll, so without a lock file it only looks for one.
+  static bool heldByCommandLine(const QString& lockPath);
 
  private:
   std::unique_ptr<QLockFile> lock_;
